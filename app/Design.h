@@ -1,0 +1,27 @@
+#pragma once
+// The fixed 1024 x 768 design space and its mapping to the window.
+// A design point (X, Y) is placed at (X * winW / 1024, Y * winH / 768).
+
+#include "engine/Node.h"
+
+namespace app {
+
+constexpr float kDesignWidth = 1024, kDesignHeight = 768;
+
+// The window size the screens lay out in (the director's design resolution).
+eng::Size winSize();
+float designScaleX();      // winW / 1024
+float designScaleY();      // winH / 768
+float meanDesignScale();   // average of the two
+// Design point to window point.
+eng::Vec2 dp(float x, float y);
+inline eng::Vec2 dp(eng::Vec2 p) { return dp(p.x, p.y); }
+// Design distances to window distances.
+float dx(float x);
+float dy(float y);
+// The off-screen point where pictures are parked.
+eng::Vec2 offScreen();
+// Full-screen scale (designScaleX, designScaleY) times k.
+void setDesignScale(eng::Node& n, float k = 1.0f);
+
+} // namespace app

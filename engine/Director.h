@@ -1,0 +1,115 @@
+#pragma once
+// The director: the window and design resolution, the running scene, scene replacement
+// (at once or through a fade through black), the per-frame update and touch routing.
+
+#include "engine/Layer.h"
+#include "engine/Touch.h"
+
+#include <map>
+#include <span>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class Menu;
+
+struct Transition {
+    enum class Kind { None, Fade } kind = Kind::None;
+    float duration = 0;
+    static Transition none() { return {}; }
+    static Transition fade(float seconds) { return {Kind::Fade, seconds}; }
+};
+
+class Director {
+public:
+    explicit Director(Engine& engine);
+    ~Director();
+
+    // --- Window and design resolution ------------------------------------------
+    // The frame (window / surface) size in pixels.
+    void setFrameSize(Size pixels);
+    Size frameSize() const { return frameSize_; }
+    // Design resolution with the show-all policy: the whole design area is shown with
+    // one uniform scale, letter-boxed (centred) in the frame.
+    void setDesignResolution(Size design);
+    // The size the game lays out in: the design resolution (the frame size until set).
+    Size winSize() const;
+    // Pixels per design unit, and the letter-box offset of the design area in the frame.
+    float viewScale() const;
+    Vec2 viewOffset() const;
+    // View point (pixels, origin top-left) to world point (origin bottom-left) and back.
+    Vec2 viewToWorld(Vec2 view) const;
+    Vec2 worldToView(Vec2 world) const;
+    void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+    double frameInterval() const { return frameInterval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    void setDepthTest(bool on) { depthTest_ = on; }
+
+    // --- Scenes -------------------------------------------------------------------
+    // Starts the first scene (takes effect at once).
+    void runWithScene(ScenePtr scene);
+    // Replaces the running scene at the end of the current frame's update, at once or
+    // through a fade through black. With a fade, the new scene is on stage (its timers
+    // and actions run) from the start; the old one is paused, drawn during the first
+    // half, and leaves when the fade ends. No input reaches either scene during a fade.
+    // A request made during a fade takes effect when that fade ends; the last request wins.
+    void replaceScene(ScenePtr scene, Transition t = Transition::none());
+    Scene* runningScene() const { return running_.get(); }
+    ScenePtr runningScenePtr() const { return running_; }
+    bool isInTransition() const { return fade_.active; }
+    // During a fade: the outgoing scene (else null), black overlay alpha 0..1, and which
+    // scene to draw now.
+    Scene* outgoingScene() const { return fade_.active ? fade_.from.get() : nullptr; }
+    float fadeAlpha() const;
+    Scene* sceneToDraw() const;
+
+    // --- Frame --------------------------------------------------------------------
+    // One frame: actions, particles and timers of the scene(s) on stage, then any
+    // pending replacement. Does nothing while paused.
+    void update(double dt);
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+
+    // --- Input (engine thread) ----------------------------------------------------
+    void touchesBegan(std::span<const ViewTouch> touches);
+    void touchesMoved(std::span<const ViewTouch> touches);
+    void touchesEnded(std::span<const ViewTouch> touches);
+    void touchesCancelled(std::span<const ViewTouch> touches);
+    void backKey();
+
+private:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void dispatch(Phase phase, std::span<const ViewTouch> touches);
+    void applyPending();
+    void enterScene(const ScenePtr& s);
+    void exitScene(const ScenePtr& s);
+
+    Engine& engine_;
+    Size frameSize_;
+    Size design_;
+    bool designSet_ = false;
+    double frameInterval_ = 1.0 / 60;
+    bool displayStats_ = false, depthTest_ = true;
+    bool paused_ = false;
+    ScenePtr running_;
+    struct Pending {
+        ScenePtr scene;
+        Transition t;
+    };
+    std::vector<Pending> pending_;
+    struct Fade {
+        bool active = false;
+        ScenePtr from;
+        double elapsed = 0, duration = 0;
+    } fade_;
+    struct TouchState {
+        Touch touch;
+        std::weak_ptr<Node> menu; // the menu that claimed it, if any
+        bool claimed = false;
+    };
+    std::map<int, TouchState> touches_;
+};
+
+} // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+// The key-value store as a file in the user's data folder.
+//
+// Format: a text file, first line "littlehabits-store 1", then one "b KEY 0|1" or
+// "i KEY N" line per key, then "end". Keys are printable ASCII without spaces.
+// flush() writes atomically: a temp file beside it, fsync, rename over the old file,
+// fsync of the folder; a crash at any point leaves either the old or the new file.
+// A corrupt or unreadable file is logged, kept aside as "<file>.corrupt-<n>", and read
+// as empty; the game goes on and the next flush writes a good file.
+
+#include "engine/Services.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace eng {
+
+class FileStore : public Store {
+public:
+    using LogFn = std::function<void(const std::string&)>;
+    explicit FileStore(std::string path, LogFn log = {});
+    // The data folder: `override` if given, else $HABITS_DATA_DIR, else
+    // $XDG_DATA_HOME/little-habits, else ~/.local/share/little-habits.
+    static std::string dataDir(const std::string& override = {});
+    static constexpr const char* kFileName = "settings.store";
+
+    bool getBool(const std::string& key, bool fallback = false) const override;
+    int getInt(const std::string& key, int fallback = 0) const override;
+    void setBool(const std::string& key, bool v) override;
+    void setInt(const std::string& key, int v) override;
+    bool flush() override;
+    const std::string& path() const { return path_; }
+
+    // Test hook: when set, flush stops after writing and syncing the temp file, before
+    // the rename, as a crash there would.
+    void setCrashBeforeRename(bool on) { crashBeforeRename_ = on; }
+
+private:
+    void load();
+    struct Value {
+        bool isBool;
+        int v;
+    };
+    std::string path_;
+    LogFn log_;
+    std::map<std::string, Value> values_;
+    bool crashBeforeRename_ = false;
+};
+
+} // namespace eng

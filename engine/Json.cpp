@@ -1,0 +1,357 @@
+#include "engine/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace eng {
+
+namespace {
+
+const std::string kEmptyString;
+const Json::Array kEmptyArray;
+const Json::Object kEmptyObject;
+
+void dumpString(const std::string& s, std::string& out) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+void dumpNumber(double d, std::string& out) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    if (d == std::floor(d) && std::fabs(d) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", d == 0 ? 0.0 : d);
+        out += buf;
+        return;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", d);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    out += s;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view t) : t_(t) {}
+
+    bool parseDocument(Json& out) {
+        if (!value(out, 0)) return false;
+        skipSpace();
+        return i_ == t_.size();
+    }
+
+private:
+    static constexpr int kMaxDepth = 200;
+
+    void skipSpace() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r'))
+            ++i_;
+    }
+    bool literal(std::string_view word) {
+        if (t_.substr(i_, word.size()) != word) return false;
+        i_ += word.size();
+        return true;
+    }
+
+    bool value(Json& out, int depth) {
+        if (depth > kMaxDepth) return false;
+        skipSpace();
+        if (i_ >= t_.size()) return false;
+        char c = t_[i_];
+        if (c == '{') return object(out, depth);
+        if (c == '[') return array(out, depth);
+        if (c == '"') {
+            std::string s;
+            if (!string(s)) return false;
+            out = Json(std::move(s));
+            return true;
+        }
+        if (literal("true")) {
+            out = Json(true);
+            return true;
+        }
+        if (literal("false")) {
+            out = Json(false);
+            return true;
+        }
+        if (literal("null")) {
+            out = Json();
+            return true;
+        }
+        return number(out);
+    }
+
+    bool number(Json& out) {
+        size_t start = i_;
+        if (i_ < t_.size() && t_[i_] == '-') ++i_;
+        size_t digits = i_;
+        while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+        if (i_ == digits) return false;
+        if (i_ < t_.size() && t_[i_] == '.') {
+            ++i_;
+            size_t frac = i_;
+            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+            if (i_ == frac) return false;
+        }
+        if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
+            ++i_;
+            if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
+            size_t exp = i_;
+            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+            if (i_ == exp) return false;
+        }
+        double d = 0;
+        auto r = std::from_chars(t_.data() + start, t_.data() + i_, d);
+        if (r.ec != std::errc()) return false;
+        out = Json(d);
+        return true;
+    }
+
+    static void appendUtf8(uint32_t cp, std::string& s) {
+        if (cp < 0x80) {
+            s += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            s += static_cast<char>(0xC0 | (cp >> 6));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += static_cast<char>(0xE0 | (cp >> 12));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | (cp >> 18));
+            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    bool hex4(uint32_t& cp) {
+        if (i_ + 4 > t_.size()) return false;
+        cp = 0;
+        for (int k = 0; k < 4; ++k) {
+            char h = t_[i_++];
+            cp <<= 4;
+            if (h >= '0' && h <= '9') cp |= h - '0';
+            else if (h >= 'a' && h <= 'f') cp |= h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F') cp |= h - 'A' + 10;
+            else return false;
+        }
+        return true;
+    }
+
+    bool string(std::string& s) {
+        ++i_; // opening quote
+        while (i_ < t_.size()) {
+            char c = t_[i_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                s += c;
+                continue;
+            }
+            if (i_ >= t_.size()) return false;
+            char e = t_[i_++];
+            switch (e) {
+            case '"': s += '"'; break;
+            case '\\': s += '\\'; break;
+            case '/': s += '/'; break;
+            case 'b': s += '\b'; break;
+            case 'f': s += '\f'; break;
+            case 'n': s += '\n'; break;
+            case 'r': s += '\r'; break;
+            case 't': s += '\t'; break;
+            case 'u': {
+                uint32_t cp;
+                if (!hex4(cp)) return false;
+                if (cp >= 0xD800 && cp < 0xDC00) {
+                    uint32_t lo;
+                    if (!literal("\\u") || !hex4(lo) || lo < 0xDC00 || lo >= 0xE000) return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                } else if (cp >= 0xDC00 && cp < 0xE000) {
+                    return false;
+                }
+                appendUtf8(cp, s);
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+
+    bool array(Json& out, int depth) {
+        ++i_;
+        Json::Array items;
+        skipSpace();
+        if (i_ < t_.size() && t_[i_] == ']') {
+            ++i_;
+            out = Json(std::move(items));
+            return true;
+        }
+        for (;;) {
+            Json v;
+            if (!value(v, depth + 1)) return false;
+            items.push_back(std::move(v));
+            skipSpace();
+            if (i_ >= t_.size()) return false;
+            if (t_[i_] == ',') {
+                ++i_;
+                continue;
+            }
+            if (t_[i_] == ']') {
+                ++i_;
+                out = Json(std::move(items));
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool object(Json& out, int depth) {
+        ++i_;
+        Json obj = Json::object();
+        skipSpace();
+        if (i_ < t_.size() && t_[i_] == '}') {
+            ++i_;
+            out = std::move(obj);
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (i_ >= t_.size() || t_[i_] != '"') return false;
+            std::string key;
+            if (!string(key)) return false;
+            skipSpace();
+            if (i_ >= t_.size() || t_[i_] != ':') return false;
+            ++i_;
+            Json v;
+            if (!value(v, depth + 1)) return false;
+            obj.set(std::move(key), std::move(v));
+            skipSpace();
+            if (i_ >= t_.size()) return false;
+            if (t_[i_] == ',') {
+                ++i_;
+                continue;
+            }
+            if (t_[i_] == '}') {
+                ++i_;
+                out = std::move(obj);
+                return true;
+            }
+            return false;
+        }
+    }
+
+    std::string_view t_;
+    size_t i_ = 0;
+};
+
+void dumpTo(const Json& j, std::string& out) {
+    if (j.isNull()) {
+        out += "null";
+    } else if (j.isBool()) {
+        out += j.boolean() ? "true" : "false";
+    } else if (j.isNumber()) {
+        dumpNumber(j.number(), out);
+    } else if (j.isString()) {
+        dumpString(j.string(), out);
+    } else if (j.isArray()) {
+        out += '[';
+        bool first = true;
+        for (const Json& v : j.items()) {
+            if (!first) out += ',';
+            first = false;
+            dumpTo(v, out);
+        }
+        out += ']';
+    } else {
+        out += '{';
+        bool first = true;
+        for (const auto& [k, v] : j.members()) {
+            if (!first) out += ',';
+            first = false;
+            dumpString(k, out);
+            out += ':';
+            dumpTo(v, out);
+        }
+        out += '}';
+    }
+}
+
+} // namespace
+
+Json& Json::set(std::string key, Json value) {
+    if (!isObject()) v_ = Object{};
+    auto& o = std::get<Object>(v_);
+    for (auto& [k, v] : o) {
+        if (k == key) {
+            v = std::move(value);
+            return *this;
+        }
+    }
+    o.emplace_back(std::move(key), std::move(value));
+    return *this;
+}
+
+Json& Json::push(Json value) {
+    if (!isArray()) v_ = Array{};
+    std::get<Array>(v_).push_back(std::move(value));
+    return *this;
+}
+
+const Json* Json::find(std::string_view key) const {
+    if (!isObject()) return nullptr;
+    for (const auto& [k, v] : std::get<Object>(v_))
+        if (k == key) return &v;
+    return nullptr;
+}
+
+const std::string& Json::string() const {
+    return isString() ? std::get<std::string>(v_) : kEmptyString;
+}
+const Json::Array& Json::items() const { return isArray() ? std::get<Array>(v_) : kEmptyArray; }
+const Json::Object& Json::members() const {
+    return isObject() ? std::get<Object>(v_) : kEmptyObject;
+}
+
+std::string Json::dump() const {
+    std::string out;
+    dumpTo(*this, out);
+    return out;
+}
+
+Json Json::parse(std::string_view text, bool* ok) {
+    Json out;
+    Parser p(text);
+    bool good = p.parseDocument(out);
+    if (ok) *ok = good;
+    return good ? out : Json();
+}
+
+} // namespace eng

@@ -1,0 +1,132 @@
+#include "engine/Picture.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace eng {
+
+namespace {
+
+// The stand-in pattern: magenta and white squares of 8 pixels, opaque.
+void fillChecker(Image& img, int w, int h) {
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            if (((x / 8) + (y / 8)) % 2 == 0) p[1] = 0; // magenta: 255, 0, 255
+        }
+    }
+}
+
+} // namespace
+
+Picture::Picture(std::string name, int width, int height, std::string path, bool placeholder)
+    : name_(std::move(name)), width_(width), height_(height), path_(std::move(path)),
+      placeholder_(placeholder) {}
+
+Picture::Picture(std::string name, int width, int height)
+    : name_(std::move(name)), width_(width), height_(height), placeholder_(false) {
+    std::call_once(decoded_, [&] {
+        image_.width = width_;
+        image_.height = height_;
+        image_.rgba.assign(static_cast<size_t>(width_ > 0 ? width_ : 0) *
+                               (height_ > 0 ? height_ : 0) * 4,
+                           0);
+    });
+}
+
+const Image& Picture::image() const {
+    std::call_once(decoded_, [this] {
+        if (placeholder_ || path_.empty()) {
+            fillChecker(image_, width_ > 0 ? width_ : 64, height_ > 0 ? height_ : 64);
+            return;
+        }
+        std::string error;
+        if (!decodePng(path_, image_, &error)) {
+            std::fprintf(stderr, "Picture %s: cannot decode (%s); showing a stand-in\n",
+                         name_.c_str(), error.c_str());
+            fillChecker(image_, width_ > 0 ? width_ : 64, height_ > 0 ? height_ : 64);
+        }
+    });
+    return image_;
+}
+
+Image& Picture::mutableImage() {
+    image();
+    return image_;
+}
+
+bool readPngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    unsigned char h[24];
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof h)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, sig, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const unsigned char* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    uint32_t w = be32(h + 16), hh = be32(h + 20);
+    if (w == 0 || hh == 0 || w > 0x7fffffff || hh > 0x7fffffff) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(hh);
+    return true;
+}
+
+bool decodePng(const std::string& path, Image& out, std::string* error) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) {
+        if (error) *error = img.message;
+        png_image_free(&img);
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    if (img.width > 16384 || img.height > 16384) {
+        if (error) *error = "picture too large";
+        png_image_free(&img);
+        return false;
+    }
+    std::vector<uint8_t> buf(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) {
+        if (error) *error = img.message;
+        png_image_free(&img);
+        return false;
+    }
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    out.rgba = std::move(buf);
+    png_image_free(&img);
+    return true;
+}
+
+bool writePng(const std::string& path, const Image& img, std::string* error) {
+    if (img.width <= 0 || img.height <= 0 ||
+        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
+        if (error) *error = "image size does not match its pixels";
+        return false;
+    }
+    // The simplified writer adds no time chunk, so equal pixels give equal bytes.
+    png_image p;
+    std::memset(&p, 0, sizeof p);
+    p.version = PNG_IMAGE_VERSION;
+    p.width = static_cast<png_uint_32>(img.width);
+    p.height = static_cast<png_uint_32>(img.height);
+    p.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&p, path.c_str(), 0, img.rgba.data(), 0, nullptr)) {
+        if (error) *error = p.message;
+        png_image_free(&p);
+        return false;
+    }
+    png_image_free(&p);
+    return true;
+}
+
+} // namespace eng

@@ -1,0 +1,131 @@
+#include "engine/Resources.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+
+bool isRegularFile(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// A plain file name: no folders, no way up, nothing invisible.
+bool validName(std::string_view name) {
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+std::string exeAssetDir() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string exe(buf, static_cast<size_t>(n));
+    auto slash = exe.rfind('/');
+    if (slash == std::string::npos) return {};
+    return exe.substr(0, slash) + "/assets";
+}
+
+} // namespace
+
+Resources::Resources(std::vector<std::string> searchDirs,
+                     std::function<void(const std::string&)> log)
+    : dirs_(std::move(searchDirs)), log_(std::move(log)) {}
+
+std::vector<std::string> Resources::defaultSearchDirs() {
+    std::vector<std::string> dirs;
+    auto add = [&dirs](const std::string& d) {
+        if (d.empty()) return;
+        for (const auto& x : dirs)
+            if (x == d) return;
+        dirs.push_back(d);
+    };
+    add(envOr("HABITS_ART_DIR"));
+#ifdef HABITS_SOURCE_DIR
+    add(std::string(HABITS_SOURCE_DIR) + "/art");
+#endif
+    std::string assets = envOr("HABITS_ASSET_DIR");
+#ifdef HABITS_BINARY_DIR
+    if (assets.empty()) assets = std::string(HABITS_BINARY_DIR) + "/assets";
+#endif
+    add(assets);
+    // An installed game keeps its files next to the program.
+    std::string installed = exeAssetDir();
+    if (!installed.empty() && isDirectory(installed)) add(installed);
+    return dirs;
+}
+
+std::string Resources::find(std::string_view name) const {
+    if (!validName(name)) return {};
+    for (const auto& d : dirs_) {
+        std::string p = d + "/" + std::string(name);
+        if (isRegularFile(p)) return p;
+    }
+    return {};
+}
+
+std::string Resources::resolve(std::string_view name, std::string_view kind) {
+    std::string n(name);
+    if (!validName(name)) {
+        if (missing_.insert(n).second && log_)
+            log_("Refused " + std::string(kind) + " name: \"" + n +
+                 "\" (only plain file names are allowed)");
+        return {};
+    }
+    std::string p = find(name);
+    if (p.empty() && missing_.insert(n).second && log_) {
+        std::string searched;
+        for (const auto& d : dirs_) searched += (searched.empty() ? "" : ", ") + d;
+        log_("Missing " + std::string(kind) + ": " + n + " (searched: " + searched + ")");
+    }
+    return p;
+}
+
+PicturePtr Resources::picture(std::string_view name) {
+    std::string n(name);
+    if (auto it = pictures_.find(n); it != pictures_.end()) return it->second;
+    std::string path = resolve(name, "picture");
+    PicturePtr pic;
+    int w = 0, h = 0;
+    if (!path.empty() && readPngSize(path, w, h)) {
+        pic = std::make_shared<Picture>(n, w, h, path, false);
+    } else {
+        if (!path.empty() && log_) log_("Bad picture: " + n + " (" + path + " is not a PNG file)");
+        pic = std::make_shared<Picture>(n, 64, 64, std::string(), true);
+    }
+    pictures_.emplace(n, pic);
+    return pic;
+}
+
+std::optional<std::string> Resources::readFile(std::string_view name, std::string_view kind) {
+    std::string path = resolve(name, kind);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        if (log_) log_("Unreadable " + std::string(kind) + ": " + std::string(name) + " (" + path + ")");
+        return std::nullopt;
+    }
+    return ss.str();
+}
+
+} // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// Finding resource files by name, and the picture cache.
+//
+// A name is looked up in each search folder in turn; the first folder holding it wins,
+// so real art in an override folder replaces the generated stand-ins name by name.
+// Names are plain file names: anything with a path separator or ".." is refused.
+
+#include "engine/Picture.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Resources {
+public:
+    // `log` receives one line per missing name (first time only).
+    explicit Resources(std::vector<std::string> searchDirs,
+                       std::function<void(const std::string&)> log = {});
+    // The default folders: $HABITS_ART_DIR, then the source tree's art/ folder,
+    // then $HABITS_ASSET_DIR or the build tree's generated assets/ folder.
+    static std::vector<std::string> defaultSearchDirs();
+    const std::vector<std::string>& searchDirs() const { return dirs_; }
+
+    // Full path of `name`, or "" if no folder has it (logs once per missing name).
+    std::string resolve(std::string_view name, std::string_view kind = "file");
+    // Full path without logging.
+    std::string find(std::string_view name) const;
+    // The named picture; a visible placeholder (64x64 checker) when it is missing.
+    PicturePtr picture(std::string_view name);
+    // The file's whole contents, or nullopt when missing or unreadable (logged).
+    std::optional<std::string> readFile(std::string_view name, std::string_view kind = "file");
+    // Names that were asked for and not found.
+    const std::set<std::string>& missing() const { return missing_; }
+
+private:
+    std::vector<std::string> dirs_;
+    std::function<void(const std::string&)> log_;
+    std::unordered_map<std::string, PicturePtr> pictures_;
+    std::set<std::string> missing_;
+};
+
+} // namespace eng

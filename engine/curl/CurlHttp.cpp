@@ -1,0 +1,146 @@
+#include "engine/curl/CurlHttp.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+constexpr size_t kMaxBody = 8u << 20;
+
+std::once_flag gCurlInit;
+
+struct Transfer {
+    std::string body;
+    bool tooLarge = false;
+    const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t onData(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t bytes = size * n;
+    if (t->body.size() + bytes > kMaxBody) {
+        t->tooLarge = true;
+        return 0; // aborts the transfer
+    }
+    t->body.append(data, bytes);
+    return bytes;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->stopping->load() ? 1 : 0;
+}
+
+} // namespace
+
+CurlHttpClient::CurlHttpClient(Timeouts t) : timeouts_(t) {
+    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    worker_ = std::thread([this] { run(); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        stopping_ = true;
+    }
+    cv_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    queue_.clear();
+    dropped_.clear();
+}
+
+void CurlHttpClient::attach(std::function<void(std::function<void()>)> post) {
+    std::lock_guard<std::mutex> lock(m_);
+    post_ = std::move(post);
+}
+
+void CurlHttpClient::send(HttpRequest request, HttpCallback done) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!post_) {
+        std::fprintf(stderr, "HTTP request to %s dropped: no engine to answer on\n",
+                     request.url.c_str());
+        return;
+    }
+    queue_.push_back({std::move(request), std::move(done), post_});
+    lock.unlock();
+    cv_.notify_one();
+}
+
+void CurlHttpClient::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            cv_.wait(lock, [this] { return stopping_.load() || !queue_.empty(); });
+            if (stopping_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        HttpResponse r = perform(job.request);
+        std::lock_guard<std::mutex> lock(m_);
+        if (stopping_) {
+            // The callback may hold game objects: let the engine's thread free it.
+            dropped_.push_back(std::move(job));
+            return;
+        }
+        job.post([done = std::move(job.done), r = std::move(r)] {
+            if (done) done(r);
+        });
+    }
+}
+
+HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
+    HttpResponse r;
+    r.tag = request.tag;
+    CURL* c = curl_easy_init();
+    if (!c) {
+        r.error = "cannot start a transfer";
+        return r;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    Transfer t;
+    t.stopping = &stopping_;
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    if (request.method == "POST") {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+        curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+    } else if (request.method != "GET" && !request.method.empty()) {
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (!request.body.empty()) {
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+            curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        }
+    }
+    CURLcode rc = curl_easy_perform(c);
+    long code = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_cleanup(c);
+
+    r.code = code;
+    r.body = std::move(t.body);
+    if (rc != CURLE_OK) {
+        r.error = t.tooLarge ? "response body too large" : errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    } else if (code < 200 || code >= 300) {
+        r.error = "HTTP status " + std::to_string(code);
+    } else {
+        r.succeeded = true;
+    }
+    return r;
+}
+
+} // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+// HTTP client over libcurl on one worker thread. Requests queue up and are sent one at
+// a time with connect and total timeouts; each answer is handed to the poster the engine
+// attached, which runs it on the engine's thread. Destroying the client aborts the
+// request in flight and stops the worker; unanswered callbacks are dropped (on the
+// destroying thread, so whatever they hold is released there).
+
+#include "engine/Services.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+class CurlHttpClient : public HttpClient {
+public:
+    struct Timeouts {
+        long connectMs = 3000;
+        long totalMs = 8000;
+    };
+    explicit CurlHttpClient(Timeouts t = {});
+    ~CurlHttpClient() override;
+    // Queues the request. Only http:// and https:// URLs are sent; redirects are not
+    // followed. Without an attached poster the request is dropped (logged to stderr).
+    void send(HttpRequest request, HttpCallback done) override;
+    void attach(std::function<void(std::function<void()>)> post) override;
+
+private:
+    using Poster = std::function<void(std::function<void()>)>;
+    struct Job {
+        HttpRequest request;
+        HttpCallback done;
+        Poster post;
+    };
+    void run();
+    HttpResponse perform(const HttpRequest& request);
+    Timeouts timeouts_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Job> queue_;
+    std::vector<Job> dropped_; // callbacks the worker gave up on, freed by the destructor
+    std::atomic<bool> stopping_{false};
+    std::thread worker_;
+};
+
+} // namespace eng

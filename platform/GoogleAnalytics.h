@@ -1,0 +1,35 @@
+#pragma once
+// Screen-view hits to a web analytics service (measurement protocol, one GET per view).
+
+#include "engine/Node.h"
+#include "engine/Services.h"
+
+#include <memory>
+#include <string>
+
+struct AnalyticsSettings {
+    std::string endpoint;   // URL ending in "/collect"; empty: hits are logged, not sent
+    std::string appName;    // already URL-encoded
+    std::string trackingId;
+    std::string appId;
+    std::string appVersion = "1.1.4";
+    // Reads the config file ($HABITS_ANALYTICS_CONFIG, else "analytics.conf" in the data
+    // folder, else the built-in defaults), then the environment overrides
+    // HABITS_ANALYTICS_ENDPOINT, _APP_NAME, _TRACKING_ID, _APP_ID, _APP_VERSION.
+    static AnalyticsSettings load();
+};
+
+// The hit URL for one screen view on a W x H window.
+std::string analyticsUrl(const AnalyticsSettings& s, const std::string& screenName, int W, int H);
+
+class GoogleAnalytics : public eng::Node {
+public:
+    static std::shared_ptr<GoogleAnalytics> create();
+    // Builds and sends one hit; the request keeps this node alive until its answer.
+    void call_google_analytics(const char* screenName);
+    void onHttpRequestCompleted(const eng::HttpResponse* response);
+    const char* typeName() const override { return "GoogleAnalytics"; }
+};
+
+// Tests and the runner may replace the settings used by new hits (null: load()).
+void setAnalyticsSettingsForTesting(const AnalyticsSettings* s);

@@ -1,0 +1,35 @@
+#pragma once
+// The one-way bridge to the host application: each operation calls one static Java
+// method of a host class through the engine's host-call service; a method the host does
+// not have is skipped.
+
+#include <string>
+
+// Host classes, in JNI form ("pkg/path/Class"); the package is a build setting.
+namespace host_classes {
+std::string mainActivity();    // the app's own activity
+std::string engineActivity();  // the engine's base activity, extended by the app
+std::string bridge();          // the JNI bridge class declaring the native callbacks
+// JNI signature of a method with no parameters returning the main activity.
+std::string mainActivitySignature();
+} // namespace host_classes
+
+class demoClass {
+public:
+    static void getInstance();  // the back key on the splash or main screen
+    static void OpenMorePage();
+    static void ORBPromotion_ShowMoreButton();
+    static void ORBPromotion_HideMoreButton();
+    static void ORBPromotion_ShowHomeScreenPopup(bool shown);
+    static void ShowFullScreenAd();
+    // Reports the language index to the host as a decimal string.
+    static void call_multilang(int languageId);
+};
+
+// The host's native callbacks (declared by its bridge class AndroidJNI). Safe to call
+// from any thread: store writes and message boxes are handed to the engine's thread.
+namespace host_callbacks {
+void ScaleMyView(const std::string& text);
+void isAdColonyAdAvailable();
+void AdColonyVideoShown();
+} // namespace host_callbacks

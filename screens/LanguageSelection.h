@@ -1,0 +1,28 @@
+#pragma once
+// The language popup: a layer added over the screen that opened it, at z-order 1000.
+
+#include "app/Globals.h"
+#include "engine/Menu.h"
+
+#include <memory>
+
+class LanguageSelection : public eng::Layer {
+public:
+    // The layer factory (builds the popup; sends its analytics hit).
+    static std::shared_ptr<LanguageSelection> create();
+    bool init() override;
+    void Button_TouchMethod(eng::MenuItem* item);
+    void Replace_Scene();
+    void onTouchesBegan(const std::vector<eng::Touch>& t) override;
+    void onTouchesMoved(const std::vector<eng::Touch>& t) override;
+    void onTouchesEnded(const std::vector<eng::Touch>& t) override;
+    void onExit() override;
+    const char* typeName() const override { return "LanguageSelection"; }
+};
+
+// Opens the popup over `screen`: var_lang_open = 10, the popup stored in `slot`, added
+// at z-order 1000. Every screen with a language button uses this.
+std::shared_ptr<LanguageSelection> openLanguagePopup(eng::Layer& screen, PopupRef& slot);
+// The back key's popup rule: if a popup is open, removes the one in `slot` from its
+// screen, sets var_lang_open = 0 and returns true (the back key does nothing else).
+bool closeLanguagePopupOnBack(PopupRef& slot);

@@ -1,0 +1,99 @@
+// Drives the library's native session the way the JNI entry points do, with a recording
+// host, so the whole host-facing path runs under the leak checker (the JVM test cannot
+// check leaks: the JVM's own memory is invisible to it).
+
+#include "android/NativeSession.h"
+#include "app/Globals.h"
+#include "engine/headless/Headless.h"
+#include "platform/demoClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class NativeSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(HABITS_BINARY_DIR) / "test-native-session";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        setenv("HABITS_DATA_DIR", dir_.c_str(), 1);
+        native_session::setHostCallsFactory([this] {
+            auto h = std::make_unique<eng::headless::RecordingHost>();
+            host_ = h.get();
+            return h;
+        });
+    }
+    void TearDown() override {
+        native_session::shutdown();
+        native_session::setHostCallsFactory({});
+        unsetenv("HABITS_DATA_DIR");
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) native_session::step();
+    }
+    void tap(float x, float y) {
+        native_session::touchBegin(0, x, y);
+        frames(1);
+        native_session::touchEnd(0, x, y);
+        frames(1);
+    }
+    std::string storeText() {
+        std::ifstream in(dir_ / "settings.store");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::filesystem::path dir_;
+    eng::headless::RecordingHost* host_ = nullptr;
+};
+
+TEST_F(NativeSessionTest, HostDrivesAWholeSession) {
+    native_session::init(1024, 768);
+    ASSERT_NE(host_, nullptr);
+    frames(30);
+    EXPECT_EQ(host_->methods(), std::vector<std::string>{"hideMore"});
+
+    host_->clear();
+    tap(538, 768 - 203); // the splash's play picture, in view pixels
+    frames(30);
+    EXPECT_EQ(host_->methods(),
+              (std::vector<std::string>{"mainScreenTrue", "showMore", "call_multilang"}));
+
+    host_->clear();
+    native_session::keyBack();
+    frames(1);
+    EXPECT_EQ(host_->methods(), std::vector<std::string>{"getInstance"});
+
+    host_callbacks::ScaleMyView("90");
+    EXPECT_FLOAT_EQ(ScalePixels.load(), 89.0f);
+    host_callbacks::isAdColonyAdAvailable();
+    frames(1);
+    EXPECT_NE(storeText().find("b isAdColonyAdAvailable 1"), std::string::npos);
+    host_callbacks::AdColonyVideoShown();
+    frames(1);
+    EXPECT_NE(storeText().find("b isAdColonyAdAvailable 0"), std::string::npos);
+
+    // A second initialisation is a lost drawing context: nothing is rebuilt.
+    host_->clear();
+    native_session::init(1024, 768);
+    native_session::pause();
+    frames(3);
+    native_session::resume();
+    frames(3);
+    EXPECT_TRUE(host_->calls().empty());
+}
+
+TEST_F(NativeSessionTest, InputBeforeInitIsIgnored) {
+    native_session::touchBegin(0, 10, 10);
+    native_session::keyBack();
+    native_session::step();
+    EXPECT_EQ(native_session::engine(), nullptr);
+}
+
+} // namespace
