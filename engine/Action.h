@@ -105,6 +105,8 @@ template <class... A> ActionPtr spawn(ActionPtr first, A&&... rest) {
 }
 
 // --- Easing (wrap an interval action) ------------------------------------------
+// The wrapped action may also be a sequence, a spawn or a finite repeat: the curve then
+// maps the progress of the whole (a sequence's steps are passed forward only).
 ActionPtr easeIn(ActionPtr inner, float rate);
 ActionPtr easeOut(ActionPtr inner, float rate);
 ActionPtr easeInOut(ActionPtr inner, float rate);

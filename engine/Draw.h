@@ -20,13 +20,21 @@ struct DrawQuad {
 };
 
 // Appends the quads of `root` and its visible subtree, in draw order, with transforms
-// composed with `base` (identity: world space).
+// composed with `base`, which maps root's parent space to the target space (identity
+// for a scene: world space; for a node inside a tree pass its parent's world transform).
+// Draw order: children with negative z, then the node itself, then the other children.
+// Opacity and colour multiply down the tree. Particles are drawn in the space of their
+// system's parent.
 void collectDrawList(const Node& root, std::vector<DrawQuad>& out,
                      const AffineTransform& base = AffineTransform::identity());
 
+enum class Sampling { Bilinear, Nearest };
+
 // Software rasteriser: draws quads into an RGBA8 canvas whose pixel (0,0) is the top-left
 // and whose world-to-canvas mapping is `worldToCanvas` (y up in world, down in the canvas).
+// A pixel is covered when its centre lies inside the quad; blending is "over" on straight
+// alpha, or adding light for additive quads.
 void rasterize(const std::vector<DrawQuad>& quads, Image& canvas,
-               const AffineTransform& worldToCanvas);
+               const AffineTransform& worldToCanvas, Sampling sampling = Sampling::Bilinear);
 
 } // namespace eng

@@ -34,7 +34,7 @@ std::string vformat(const char* fmt, va_list ap) {
 // --- Tracing decorators: emit an event, then forward to the real service. -----------
 
 class Engine::TracingAudio : public Audio {
-public:
+  public:
     TracingAudio(Engine& e, Audio& in) : e_(e), in_(in) {}
     void playMusic(const std::string& file, bool loop) override {
         e_.emit("music", Json::object().set("op", "play").set("file", file).set("loop", loop));
@@ -55,11 +55,9 @@ public:
     float musicVolume() const override { return in_.musicVolume(); }
     unsigned playEffect(const std::string& file, bool loop) override {
         unsigned h = in_.playEffect(file, loop);
-        e_.emit("effect", Json::object()
-                              .set("op", "play")
-                              .set("file", file)
-                              .set("loop", loop)
-                              .set("handle", h));
+        e_.emit(
+            "effect",
+            Json::object().set("op", "play").set("file", file).set("loop", loop).set("handle", h));
         return h;
     }
     void stopEffect(unsigned handle) override {
@@ -76,13 +74,13 @@ public:
     }
     float effectsVolume() const override { return in_.effectsVolume(); }
 
-private:
+  private:
     Engine& e_;
     Audio& in_;
 };
 
 class Engine::TracingStore : public Store {
-public:
+  public:
     TracingStore(Engine& e, Store& in) : e_(e), in_(in) {}
     bool getBool(const std::string& key, bool fallback) const override {
         return in_.getBool(key, fallback);
@@ -103,13 +101,13 @@ public:
         return in_.flush();
     }
 
-private:
+  private:
     Engine& e_;
     Store& in_;
 };
 
 class Engine::TracingHttp : public HttpClient {
-public:
+  public:
     TracingHttp(Engine& e, HttpClient& in) : e_(e), in_(in) {}
     void send(HttpRequest request, HttpCallback done) override {
         e_.emit("http", Json::object()
@@ -122,19 +120,20 @@ public:
         in_.attach(std::move(post));
     }
 
-private:
+  private:
     Engine& e_;
     HttpClient& in_;
 };
 
 class Engine::TracingHost : public HostCalls {
-public:
+  public:
     TracingHost(Engine& e, HostCalls& in) : e_(e), in_(in) {}
     bool callStatic(const std::string& className, const std::string& method,
                     const std::string& signature, const std::vector<HostArg>& args) override {
         bool found = in_.callStatic(className, method, signature, args);
         Json a = Json::array();
-        for (const auto& x : args) a.push(hostArgJson(x));
+        for (const auto& x : args)
+            a.push(hostArgJson(x));
         e_.emit("host", Json::object()
                             .set("class", className)
                             .set("method", method)
@@ -144,13 +143,13 @@ public:
         return found;
     }
 
-private:
+  private:
     Engine& e_;
     HostCalls& in_;
 };
 
 class Engine::TracingLog : public Log {
-public:
+  public:
     TracingLog(Engine& e, Log& in) : e_(e), in_(in) {}
     void debug(const std::string& line) override {
         e_.emit("log", Json::object().set("text", line));
@@ -161,7 +160,7 @@ public:
         in_.messageBox(title, text);
     }
 
-private:
+  private:
     Engine& e_;
     Log& in_;
 };
@@ -187,8 +186,8 @@ Engine::Engine(Services services) : s_(std::move(services)), random_(s_.seed) {
     s_.http->attach([this](std::function<void()> task) { post(std::move(task)); });
 
     auto dirs = s_.resourceDirs.empty() ? Resources::defaultSearchDirs() : s_.resourceDirs;
-    resources_ = std::make_unique<Resources>(std::move(dirs),
-                                             [this](const std::string& line) { log().debug(line); });
+    resources_ = std::make_unique<Resources>(
+        std::move(dirs), [this](const std::string& line) { log().debug(line); });
     director_ = std::make_unique<Director>(*this);
 }
 
@@ -218,7 +217,9 @@ Engine::~Engine() {
     gCurrent.store(nullptr);
 }
 
-Engine* Engine::current() { return gCurrent.load(); }
+Engine* Engine::current() {
+    return gCurrent.load();
+}
 
 Engine& Engine::get() {
     Engine* e = gCurrent.load();
@@ -229,20 +230,33 @@ Engine& Engine::get() {
     return *e;
 }
 
-Audio& Engine::audio() { return sink_ ? *tAudio_ : *s_.audio; }
-Store& Engine::store() { return sink_ ? *tStore_ : *s_.store; }
-HttpClient& Engine::http() { return sink_ ? *tHttp_ : *s_.http; }
-HostCalls& Engine::host() { return sink_ ? *tHost_ : *s_.host; }
-Log& Engine::log() { return sink_ ? *tLog_ : *s_.log; }
+Audio& Engine::audio() {
+    return sink_ ? *tAudio_ : *s_.audio;
+}
+Store& Engine::store() {
+    return sink_ ? *tStore_ : *s_.store;
+}
+HttpClient& Engine::http() {
+    return sink_ ? *tHttp_ : *s_.http;
+}
+HostCalls& Engine::host() {
+    return sink_ ? *tHost_ : *s_.host;
+}
+Log& Engine::log() {
+    return sink_ ? *tLog_ : *s_.log;
+}
 
-void Engine::setEventSink(EventSink* sink) { sink_ = sink; }
+void Engine::setEventSink(EventSink* sink) {
+    sink_ = sink;
+}
 
 void Engine::emit(const char* ev, Json fields) {
     if (!sink_) return;
     Json e = Json::object();
     e.set("t", time_);
     e.set("ev", ev);
-    for (const auto& [k, v] : fields.members()) e.set(k, v);
+    for (const auto& [k, v] : fields.members())
+        if (k != "t" && k != "ev") e.set(k, v);
     sink_->event(e);
 }
 
@@ -320,8 +334,10 @@ void logf(const char* fmt, ...) {
     va_start(ap, fmt);
     std::string s = vformat(fmt, ap);
     va_end(ap);
-    if (Engine* e = Engine::current()) e->log().debug(s);
-    else std::fprintf(stderr, "%s\n", s.c_str());
+    if (Engine* e = Engine::current())
+        e->log().debug(s);
+    else
+        std::fprintf(stderr, "%s\n", s.c_str());
 }
 
 std::string format(const char* fmt, ...) {
@@ -333,8 +349,10 @@ std::string format(const char* fmt, ...) {
 }
 
 void messageBox(const std::string& text, const std::string& title) {
-    if (Engine* e = Engine::current()) e->log().messageBox(title, text);
-    else std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    if (Engine* e = Engine::current())
+        e->log().messageBox(title, text);
+    else
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
 } // namespace eng

@@ -65,7 +65,8 @@ public:
     // Where the runner / tests receive events (null: none). Not owned.
     void setEventSink(EventSink* sink);
     EventSink* eventSink() const { return sink_; }
-    // Sends {"t": time(), "ev": ev, ...fields} to the sink, if any.
+    // Sends {"t": time(), "ev": ev, ...fields} to the sink, if any (fields named "t" or
+    // "ev" are ignored: those two always come first and are the engine's).
     void emit(const char* ev, Json fields);
 
     // Virtual seconds since the engine started, advanced by frame().
@@ -74,8 +75,9 @@ public:
 
     // Thread-safe: runs `task` on the engine's thread at the start of the next frame.
     void post(std::function<void()> task);
-    // One frame of `dt` seconds: posted tasks, then (unless the loop is stopped) the
-    // director's update. Time advances even while stopped.
+    // One frame of `dt` seconds: time advances (even while stopped), then the tasks
+    // posted before the frame began run, then (unless the loop is stopped) the
+    // director's update. Tasks posted while the frame runs wait for the next one.
     void frame(double dt);
 
     // Application lifecycle.

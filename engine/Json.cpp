@@ -16,13 +16,27 @@ void dumpString(const std::string& s, std::string& out) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -50,14 +64,15 @@ void dumpNumber(double d, std::string& out) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6f", d);
     std::string s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s == "-0") s = "0";
     out += s;
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view t) : t_(t) {}
 
     bool parseDocument(Json& out) {
@@ -66,11 +81,12 @@ public:
         return i_ == t_.size();
     }
 
-private:
+  private:
     static constexpr int kMaxDepth = 200;
 
     void skipSpace() {
-        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r'))
+        while (i_ < t_.size() &&
+               (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r'))
             ++i_;
     }
     bool literal(std::string_view word) {
@@ -111,19 +127,22 @@ private:
         size_t start = i_;
         if (i_ < t_.size() && t_[i_] == '-') ++i_;
         size_t digits = i_;
-        while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+        while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_])))
+            ++i_;
         if (i_ == digits) return false;
         if (i_ < t_.size() && t_[i_] == '.') {
             ++i_;
             size_t frac = i_;
-            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_])))
+                ++i_;
             if (i_ == frac) return false;
         }
         if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
             ++i_;
             if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
             size_t exp = i_;
-            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_])))
+                ++i_;
             if (i_ == exp) return false;
         }
         double d = 0;
@@ -157,10 +176,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             char h = t_[i_++];
             cp <<= 4;
-            if (h >= '0' && h <= '9') cp |= h - '0';
-            else if (h >= 'a' && h <= 'f') cp |= h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F') cp |= h - 'A' + 10;
-            else return false;
+            if (h >= '0' && h <= '9')
+                cp |= h - '0';
+            else if (h >= 'a' && h <= 'f')
+                cp |= h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F')
+                cp |= h - 'A' + 10;
+            else
+                return false;
         }
         return true;
     }
@@ -178,14 +201,30 @@ private:
             if (i_ >= t_.size()) return false;
             char e = t_[i_++];
             switch (e) {
-            case '"': s += '"'; break;
-            case '\\': s += '\\'; break;
-            case '/': s += '/'; break;
-            case 'b': s += '\b'; break;
-            case 'f': s += '\f'; break;
-            case 'n': s += '\n'; break;
-            case 'r': s += '\r'; break;
-            case 't': s += '\t'; break;
+            case '"':
+                s += '"';
+                break;
+            case '\\':
+                s += '\\';
+                break;
+            case '/':
+                s += '/';
+                break;
+            case 'b':
+                s += '\b';
+                break;
+            case 'f':
+                s += '\f';
+                break;
+            case 'n':
+                s += '\n';
+                break;
+            case 'r':
+                s += '\r';
+                break;
+            case 't':
+                s += '\t';
+                break;
             case 'u': {
                 uint32_t cp;
                 if (!hex4(cp)) return false;
@@ -199,7 +238,8 @@ private:
                 appendUtf8(cp, s);
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return false;
@@ -335,7 +375,9 @@ const Json* Json::find(std::string_view key) const {
 const std::string& Json::string() const {
     return isString() ? std::get<std::string>(v_) : kEmptyString;
 }
-const Json::Array& Json::items() const { return isArray() ? std::get<Array>(v_) : kEmptyArray; }
+const Json::Array& Json::items() const {
+    return isArray() ? std::get<Array>(v_) : kEmptyArray;
+}
 const Json::Object& Json::members() const {
     return isObject() ? std::get<Object>(v_) : kEmptyObject;
 }

@@ -18,7 +18,7 @@ using MenuCallback = std::function<void(MenuItem*)>;
 
 class MenuItem : public Node {
 public:
-    void setEnabled(bool on) { enabled_ = on; }
+    virtual void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
     void setCallback(MenuCallback cb) { callback_ = std::move(cb); }
     // The item's rectangle in its parent's (the menu's) space.
@@ -46,6 +46,7 @@ public:
                                                  std::string_view disabledPicture = {});
     // The picture shown now (normal, selected or disabled).
     Sprite* currentImage() const;
+    void setEnabled(bool on) override;
     void selected() override;
     void unselected() override;
     const char* typeName() const override { return "MenuItemImage"; }
@@ -76,11 +77,15 @@ public:
     void touchMoved(const Touch& t);
     void touchEnded(const Touch& t);
     void touchCancelled(const Touch& t);
+    // Leaving the stage drops a touch in progress.
+    void onExit() override;
     const char* typeName() const override { return "Menu"; }
 
 private:
     MenuItem* itemFor(Vec2 world) const;
+    void release();
     bool enabled_ = true;
+    bool tracking_ = false; // a touch claimed by this menu is in progress (one at a time)
     std::weak_ptr<Node> selected_;
 };
 using MenuPtr = std::shared_ptr<Menu>;

@@ -119,7 +119,9 @@ public:
     int tag() const { return tag_; }
 
     // --- Actions ------------------------------------------------------------
-    // Starts `action` on this node and returns it (owned by the node).
+    // Runs `action` on this node and returns it (owned by the node). The action takes its
+    // start values (position, scale, picture...) at its first step, in the next frame
+    // on stage, so a node may be placed after runAction and before it goes on stage.
     Action* runAction(ActionPtr action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -172,7 +174,8 @@ private:
     struct Timer;
     struct ActionEntry {
         ActionPtr action;
-        uint64_t pass; // update pass in which it was started
+        uint64_t pass;        // update pass in which it was run
+        bool started = false; // start() runs just before the first step
     };
     void insertChild(NodePtr child);
     void setRunningRecursive(bool entering);

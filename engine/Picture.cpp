@@ -1,5 +1,7 @@
 #include "engine/Picture.h"
 
+#include "engine/Engine.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -34,9 +36,8 @@ Picture::Picture(std::string name, int width, int height)
     std::call_once(decoded_, [&] {
         image_.width = width_;
         image_.height = height_;
-        image_.rgba.assign(static_cast<size_t>(width_ > 0 ? width_ : 0) *
-                               (height_ > 0 ? height_ : 0) * 4,
-                           0);
+        image_.rgba.assign(
+            static_cast<size_t>(width_ > 0 ? width_ : 0) * (height_ > 0 ? height_ : 0) * 4, 0);
     });
 }
 
@@ -48,8 +49,8 @@ const Image& Picture::image() const {
         }
         std::string error;
         if (!decodePng(path_, image_, &error)) {
-            std::fprintf(stderr, "Picture %s: cannot decode (%s); showing a stand-in\n",
-                         name_.c_str(), error.c_str());
+            logf("Bad picture: %s: cannot decode (%s); showing a stand-in", name_.c_str(),
+                 error.c_str());
             fillChecker(image_, width_ > 0 ? width_ : 64, height_ > 0 ? height_ : 64);
         }
     });

@@ -93,7 +93,8 @@ std::string Resources::resolve(std::string_view name, std::string_view kind) {
     std::string p = find(name);
     if (p.empty() && missing_.insert(n).second && log_) {
         std::string searched;
-        for (const auto& d : dirs_) searched += (searched.empty() ? "" : ", ") + d;
+        for (const auto& d : dirs_)
+            searched += (searched.empty() ? "" : ", ") + d;
         log_("Missing " + std::string(kind) + ": " + n + " (searched: " + searched + ")");
     }
     return p;
@@ -122,7 +123,8 @@ std::optional<std::string> Resources::readFile(std::string_view name, std::strin
     std::ostringstream ss;
     if (in) ss << in.rdbuf();
     if (!in || in.bad()) {
-        if (log_) log_("Unreadable " + std::string(kind) + ": " + std::string(name) + " (" + path + ")");
+        if (log_)
+            log_("Unreadable " + std::string(kind) + ": " + std::string(name) + " (" + path + ")");
         return std::nullopt;
     }
     return ss.str();

@@ -13,6 +13,8 @@ void HttpClient::send(HttpRequest request, HttpCallback done) {
     post_([done = std::move(done), r = std::move(r)] { done(r); });
 }
 
-void Log::debug(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void Log::debug(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 } // namespace eng

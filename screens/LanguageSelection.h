@@ -18,6 +18,9 @@ public:
     void onTouchesEnded(const std::vector<eng::Touch>& t) override;
     void onExit() override;
     const char* typeName() const override { return "LanguageSelection"; }
+
+private:
+    eng::Vec2 touchPoint_;
 };
 
 // Opens the popup over `screen`: var_lang_open = 10, the popup stored in `slot`, added

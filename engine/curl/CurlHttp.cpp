@@ -37,6 +37,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 } // namespace
 
+CurlHttpClient::CurlHttpClient() : CurlHttpClient(Timeouts{}) {}
+
 CurlHttpClient::CurlHttpClient(Timeouts t) : timeouts_(t) {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     worker_ = std::thread([this] { run(); });
@@ -108,7 +110,11 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+#if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
@@ -134,7 +140,9 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
     r.code = code;
     r.body = std::move(t.body);
     if (rc != CURLE_OK) {
-        r.error = t.tooLarge ? "response body too large" : errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        r.error = t.tooLarge  ? "response body too large"
+                  : errbuf[0] ? errbuf
+                              : curl_easy_strerror(rc);
     } else if (code < 200 || code >= 300) {
         r.error = "HTTP status " + std::to_string(code);
     } else {

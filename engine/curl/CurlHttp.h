@@ -18,19 +18,20 @@
 namespace eng {
 
 class CurlHttpClient : public HttpClient {
-public:
+  public:
     struct Timeouts {
         long connectMs = 3000;
         long totalMs = 8000;
     };
-    explicit CurlHttpClient(Timeouts t = {});
+    CurlHttpClient();
+    explicit CurlHttpClient(Timeouts t);
     ~CurlHttpClient() override;
     // Queues the request. Only http:// and https:// URLs are sent; redirects are not
     // followed. Without an attached poster the request is dropped (logged to stderr).
     void send(HttpRequest request, HttpCallback done) override;
     void attach(std::function<void(std::function<void()>)> post) override;
 
-private:
+  private:
     using Poster = std::function<void(std::function<void()>)>;
     struct Job {
         HttpRequest request;

@@ -1,0 +1,281 @@
+#include "activities/PlayArea_1.h"
+
+#include "app/Design.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
+#include "app/ViewScale.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "platform/GoogleAnalytics.h"
+#include "platform/demoClass.h"
+#include "screens/LanguageSelection.h"
+
+using namespace eng;
+
+REGISTER_SCREEN(PlayArea_1);
+
+namespace {
+
+constexpr Vec2 kBookButtonPlace{869, 419};
+constexpr Vec2 kHandStart{657, 425};
+constexpr Vec2 kHandEnd{782, 425};
+constexpr Vec2 kBubblePlace{620, 357};
+constexpr Vec2 kCrumbsPlace{510, 288};
+constexpr Vec2 kMiniPlace{135, 359};
+constexpr Vec2 kLanguagePlace{925, 611};
+constexpr Vec2 kSparklePlace{513, 390};
+
+const char* bubbleTarget(int kind) {
+    switch (kind) {
+    case 1: return "PlayArea_2Brush";
+    case 2: return "PlayArea_3Wash";
+    case 3: return "PlayArea_4Toilet";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+ScenePtr PlayArea_1::scene() { return app::createSceneWith<PlayArea_1>("PlayArea_1"); }
+
+std::shared_ptr<PlayArea_1> PlayArea_1::create() { return app::createLayer<PlayArea_1>("PlayArea_1"); }
+
+bool PlayArea_1::init() {
+    if (!Layer::init()) return false;
+    auto analytics = GoogleAnalytics::create();
+    addChild(analytics);
+    analytics->call_google_analytics("Playarea1");
+    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
+    demoClass::ORBPromotion_HideMoreButton();
+    setKeypadEnabled(true);
+
+    st_.dragState = 0;
+    View = 3;
+    st_.windowSize = app::winSize();
+    st_.nextPlate = 1;
+    st_.isBookOpen = 0;
+
+    const float m = app::meanDesignScale();
+
+    background_ = Sprite::create("kitchen_bg.png");
+    app::setDesignScale(*background_);
+    background_->setPosition(app::dp(512, 384));
+    addChild(background_, 1);
+    foreground_ = Sprite::create("kitchen_bg1.png");
+    app::setDesignScale(*foreground_);
+    foreground_->setPosition(app::dp(512, 384));
+    addChild(foreground_, 5);
+
+    RigConfig rc = RigConfig::kitchen();
+    rc.normalAtBuild = false; // the build shows the neutral face itself, before the popup
+    rc.onTurn = [this] { startHintHand(); };
+    rig_ = std::make_unique<CharacterRig>(*this, std::move(rc));
+    rig_->SetCharacter();
+
+    bookButton_ = Sprite::create("Book_MENUBTN.png");
+    app::setDesignScale(*bookButton_);
+    bookButton_->setPosition(app::dp(kBookButtonPlace));
+    addChild(bookButton_, 5);
+
+    Create_Menu();
+
+    HintHand::Options ho;
+    ho.position = kHandStart;
+    ho.visible = false;
+    ho.z = 10;
+    hand_ = std::make_unique<HintHand>(*this, ho);
+
+    for (int i = 0; i < kPlates; ++i) {
+        auto plate = Sprite::create("Kitchen_plate.png");
+        plate->setScale(0);
+        plate->setPosition(app::offScreen());
+        addChild(plate, 6);
+        auto dish = Sprite::create("Thumb_1.png");
+        dish->setScale(0);
+        dish->setPosition(app::offScreen());
+        addChild(dish, 6);
+        plate->setPosition(app::dp(platePlace(i)));
+        dish->setPosition(app::dp(platePlace(i)));
+        plates_[static_cast<size_t>(i)] = plate;
+        dishes_[static_cast<size_t>(i)] = dish;
+    }
+    st_.biteCount.fill(0);
+
+    rig_->char1_NormalExpression();
+
+    bubble_ = Sprite::create("popup_1.png");
+    bubble_->setAnchorPoint({0, 0});
+    bubble_->setScale(0);
+    bubble_->setPosition(app::dp(kBubblePlace));
+    addChild(bubble_, 10);
+    st_.bubbleAfter = static_cast<int>(random32() & 3u) + 1;
+
+    crumbs_ = ParticleSystem::create("Eating_Particle1.plist");
+    crumbs_->setScale(m);
+    crumbs_->setPosition(app::dp(kCrumbsPlace));
+    crumbs_->stopSystem();
+    addChild(crumbs_, 5);
+
+    panel_ = std::make_unique<SettingsPanel>(*this,
+                                             PanelConfig::kitchen([this] { return st_.isBookOpen == 1; }));
+    panel_->fun_setSettings();
+
+    mini_ = MenuItemImage::create("Mini_button.png", "Mini_button.png",
+                                  [this](MenuItem* item) { fun_MiniAction(item); });
+    mini_->setAnchorPoint({0.5f, 0});
+    mini_->setScale(m * static_cast<float>(Iphone_Scale));
+    mini_->setPosition(app::dp(kMiniPlace));
+    mini_->runAction(repeatForever(sequence(rotateTo(0.2f, -10), rotateTo(0.2f, 10))));
+    miniMenu_ = Menu::create(mini_);
+    addChild(miniMenu_, 5);
+    panel_->setMiniGameButton(mini_);
+
+    language_ = Sprite::create("Main_multi.png");
+    app::setDesignScale(*language_);
+    language_->setPosition(app::dp(kLanguagePlace));
+    addChild(language_, 100);
+
+    sparkle_ = ParticleSystem::create("Clening_TaskFinish.plist");
+    sparkle_->setStartSize(5);
+    sparkle_->setEndSize(15);
+    sparkle_->setPosition(app::dp(kSparklePlace));
+    sparkle_->stopSystem();
+    addChild(sparkle_, 50);
+
+    panel_->applySoundSwitch();
+
+    rig_->scheduleExpressions();
+    scheduleOnce(kFirstSound, [this](float) { First_Sound(); }, 0.2f);
+    setTouchEnabled(true);
+    app::ScaleMyView_Init(*this);
+    return true;
+}
+
+void PlayArea_1::setBubbleAfter(int n) {
+    if (n < 1 || n > kPlates) {
+        logf("PlayArea_1: bubbleAfter %d ignored (1..4)", n);
+        return;
+    }
+    st_.bubbleAfter = n;
+}
+
+void PlayArea_1::First_Sound() { audio().playEffect("MAy I have something to eat please.ogg"); }
+
+void PlayArea_1::startHintHand() {
+    // Opening the book sends the hand away for the rest of the visit, even when the
+    // book was opened before the character finished walking in.
+    if (bookOpenedOnce_) return;
+    hand_->start(HintPose{kHandStart, 0}, HintPose{kHandEnd, 0});
+}
+
+const Touch* PlayArea_1::pickTouch(const std::vector<Touch>& touches, bool dragging) const {
+    if (touches.empty()) return nullptr;
+    if (dragging) {
+        for (const auto& t : touches)
+            if (t.id == dragTouch_) return &t;
+    }
+    return &touches.front();
+}
+
+void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches, false);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchBegan(st_.touchPoint);
+    // A second finger while a dish is held only moves the eyes: the held dish (and the
+    // plate being bitten) must not change under the first finger.
+    if (st_.dragState == 2) return;
+
+    if (st_.isBookOpen == 1) {
+        bookTouchBegan();
+        return;
+    }
+
+    const Vec2 p = st_.touchPoint;
+    if (hitsArea(*bookButton_, p)) {
+        audio().playEffect("Menu openning.ogg");
+        st_.isBookOpen = 1;
+        bookOpenedOnce_ = true;
+        book_.layer->stopAllActions();
+        book_.layer->setPosition(0, 0);
+        hand_->stop();
+    }
+    for (int i = 0; i < kPlates; ++i) {
+        Sprite* dish = plateDish(i);
+        if (!hitsArea(*dish, p)) continue;
+        audio().playEffect("buttons.ogg");
+        st_.heldPlate = i;
+        st_.dragState = 2;
+        dragTouch_ = t->id;
+        dish->stopAllActions();
+        dish->setZOrder(50);
+        break;
+    }
+    if (hitsArea(*bubble_, p)) {
+        audio().playEffect("buttons.ogg");
+        if (const char* target = bubbleTarget(st_.bubbleKind)) {
+            app::changeScreen(target, Transition::fade(0.5f));
+        } else {
+            logf("PlayArea_1: bubble kind %d has no activity", st_.bubbleKind);
+        }
+        return;
+    }
+    if (hitsArea(*language_, p)) openLanguage();
+}
+
+void PlayArea_1::openLanguage() {
+    audio().playEffect("buttons.ogg");
+    const float m = app::meanDesignScale();
+    language_->stopAllActions();
+    language_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
+                                  jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1),
+                                  scaleTo(0.1f, m, m)));
+    openLanguagePopup(*this, langauge2);
+}
+
+void PlayArea_1::onTouchesMoved(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches, st_.dragState == 2);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchMoved(st_.touchPoint);
+    if (st_.dragState == 1) {
+        pageSwipe();
+    } else if (st_.dragState == 2 && t->id == dragTouch_) {
+        dishDrag();
+    }
+    logf("%f,%f", st_.touchPoint.x, st_.touchPoint.y);
+}
+
+void PlayArea_1::onTouchesEnded(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches, st_.dragState == 2);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchEnded(st_.touchPoint);
+    if (st_.dragState == 2 && t->id == dragTouch_) dishDrop();
+}
+
+void PlayArea_1::keyBackClicked() { playAreaBackKey(langauge2); }
+
+void PlayArea_1::Show_Random_Popup() { showPopup(static_cast<int>(random32() % 3u) + 1); }
+
+void PlayArea_1::showPopup(int kind) {
+    if (!bubbleTarget(kind)) {
+        logf("PlayArea_1: popup kind %d ignored (1..3)", kind);
+        return;
+    }
+    st_.bubbleKind = kind;
+    const float m = app::meanDesignScale();
+    bubble_->stopAllActions();
+    bubble_->setPicture(format("popup_%d.png", kind));
+    bubble_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m), scaleTo(0.1f, 0.85f * m, m),
+                                jumpBy(0.2f, {0, 0}, app::dy(25), 1), scaleTo(0.1f, m, m)));
+}
+
+void PlayArea_1::fun_MiniAction(MenuItem*) {
+    // The button lies under the open book's pages; a tap on the book must not leave.
+    if (st_.isBookOpen == 1) return;
+    audio().playEffect("buttons.ogg");
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    mini_->runAction(sequence(scaleTo(0.1f, 1.1f * sx, 1.1f * sy), scaleTo(0.1f, sx, sy)));
+    app::changeScreen("PlayArea_5Mini_Main", Transition::fade(0.5f));
+}

@@ -1,0 +1,50 @@
+#include "app/ScreenFlow.h"
+
+#include "engine/Engine.h"
+
+#include <map>
+
+namespace app {
+namespace {
+
+// Function-local so that screens registering from static initialisers in other
+// translation units always find it constructed.
+std::map<std::string, SceneFactory>& registry() {
+    static std::map<std::string, SceneFactory> screens;
+    return screens;
+}
+
+} // namespace
+
+bool registerScreen(const std::string& name, SceneFactory factory) {
+    registry()[name] = std::move(factory);
+    return true;
+}
+
+bool hasScreen(const std::string& name) { return registry().count(name) != 0; }
+
+eng::ScenePtr createScene(const std::string& name) {
+    auto it = registry().find(name);
+    if (it == registry().end() || !it->second) {
+        eng::logf("Screen not available: %s", name.c_str());
+        return nullptr;
+    }
+    return it->second();
+}
+
+bool changeScreen(const std::string& name, eng::Transition t) {
+    auto scene = createScene(name);
+    if (!scene) return false;
+    eng::director().replaceScene(std::move(scene), t);
+    return true;
+}
+
+void noteScreenBuilt(const char* name) {
+    eng::Engine::get().emit("scene", eng::Json::object().set("name", name));
+}
+
+void noteScreenFailed(const char* name) {
+    eng::logf("Screen build failed: %s (showing an empty scene)", name);
+}
+
+} // namespace app

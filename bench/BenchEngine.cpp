@@ -1,0 +1,146 @@
+// What a frame of the game costs on the engine's thread, and how fast the scripted
+// runner plays a visit on the virtual clock.
+
+#include "app/ScreenFlow.h"
+#include "engine/Draw.h"
+#include "tools/runner/lib/Runner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+
+namespace {
+
+// Swallows what it is given (the events, when only the speed matters).
+class NullBuffer : public std::streambuf {
+  protected:
+    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// The engine's update of one frame on a screen (no drawing), after a 2 s warm-up so the
+// screen's entry animations are done.
+void frameOf(benchmark::State& state, const std::string& screen) {
+    HeadlessOptions o;
+    o.start = screen;
+    o.character = 1;
+    HeadlessGame game(o);
+    game.wait(2);
+    for (auto _ : state)
+        game.engine().frame(HeadlessGame::kFrame);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Flattening the scene to draw into quads, as a drawing backend does every frame.
+void drawListOf(benchmark::State& state, const std::string& screen) {
+    HeadlessOptions o;
+    o.start = screen;
+    o.character = 1;
+    HeadlessGame game(o);
+    game.wait(2);
+    std::vector<eng::DrawQuad> quads;
+    for (auto _ : state) {
+        quads.clear();
+        if (eng::Scene* s = game.director().sceneToDraw()) eng::collectDrawList(*s, quads);
+        benchmark::DoNotOptimize(quads.data());
+    }
+    state.counters["quads"] = static_cast<double>(quads.size());
+}
+
+// The software rasteriser drawing a whole 1024 x 768 frame of a screen.
+void rasterOf(benchmark::State& state, const std::string& screen) {
+    HeadlessOptions o;
+    o.start = screen;
+    o.character = 1;
+    HeadlessGame game(o);
+    game.wait(2);
+    std::vector<eng::DrawQuad> quads;
+    if (eng::Scene* s = game.director().sceneToDraw()) eng::collectDrawList(*s, quads);
+    eng::Size win = game.director().winSize();
+    eng::Image canvas;
+    canvas.width = static_cast<int>(win.width);
+    canvas.height = static_cast<int>(win.height);
+    canvas.rgba.assign(static_cast<size_t>(canvas.width) * canvas.height * 4, 0);
+    eng::AffineTransform worldToCanvas{1, 0, 0, -1, 0, win.height};
+    for (auto _ : state) {
+        eng::rasterize(quads, canvas, worldToCanvas);
+        benchmark::DoNotOptimize(canvas.rgba.data());
+    }
+    state.counters["quads"] = static_cast<double>(quads.size());
+}
+
+// A child's visit: splash, main screen, character selection, kitchen, then random play
+// from the monkey, with every event serialised. Reports virtual seconds per wall second.
+constexpr const char* kVisit = R"(wait 0.5
+tap 538 203
+wait 1
+tap 700 484
+wait 1.5
+tap 453 180
+wait 2
+monkey 300 5
+dump
+)";
+
+void runnerThroughput(benchmark::State& state) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    std::istringstream script(kVisit);
+    if (!parseScript(script, commands, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    NullBuffer nothing;
+    std::ostream events(&nothing);
+    std::ostringstream err;
+    double virtualSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        JsonLineSink sink(events);
+        HeadlessOptions o;
+        o.sink = &sink;
+        HeadlessGame game(o);
+        benchmark::DoNotOptimize(runCommands(game, commands, err));
+        virtualSeconds += game.engine().time();
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    state.counters["virtual_s"] = virtualSeconds / static_cast<double>(state.iterations());
+    state.counters["virtual_s_per_wall_s"] = wallSeconds > 0 ? virtualSeconds / wallSeconds : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const char* screen :
+         {"MainScreen", "Character_Selection", "PlayArea_1", "PlayArea_2Brush", "PlayArea_3Wash",
+          "PlayArea_4Toilet", "PlayArea_5Mini_Main", "PlayArea_6Mini"}) {
+        if (!app::hasScreen(screen)) continue;
+        std::string name = screen;
+        benchmark::RegisterBenchmark(("Frame/" + name).c_str(), [name](benchmark::State& s) {
+            frameOf(s, name);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("DrawList/" + name).c_str(), [name](benchmark::State& s) {
+            drawListOf(s, name);
+        })->Unit(benchmark::kMicrosecond);
+    }
+    for (const char* screen : {"MainScreen", "PlayArea_1"}) {
+        if (!app::hasScreen(screen)) continue;
+        std::string name = screen;
+        benchmark::RegisterBenchmark(("Raster/" + name).c_str(), [name](benchmark::State& s) {
+            rasterOf(s, name);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("RunnerVisit", runnerThroughput)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

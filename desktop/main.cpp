@@ -1,0 +1,265 @@
+// The desktop program: the game in an SDL window, the mouse as the finger and Escape or
+// Backspace as the phone's back key; or, without a display, scripted screenshots and
+// the autoplay tour through the software renderer.
+
+#include "app/AppDelegate.h"
+#include "desktop/Autoplay.h"
+#include "desktop/Desktop.h"
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~Window() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+bool openWindow(const desktop::Options& o, Window& w) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "littlehabits: no display (%s)\n", SDL_GetError());
+        return false;
+    }
+    w.window = SDL_CreateWindow("Little Habits", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                o.width, o.height, SDL_WINDOW_SHOWN);
+    if (!w.window) {
+        std::fprintf(stderr, "littlehabits: cannot open a window (%s)\n", SDL_GetError());
+        return false;
+    }
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) {
+        std::fprintf(stderr, "littlehabits: cannot draw in the window (%s)\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// Window pixels to renderer pixels (they differ on high-density screens), clamped to
+// the window so a drag that leaves it ends at its edge.
+eng::ViewTouch toView(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
+    int ww = 1, wh = 1, rw = 1, rh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &rw, &rh);
+    x = std::clamp(x, 0, std::max(0, ww - 1));
+    y = std::clamp(y, 0, std::max(0, wh - 1));
+    return {0, static_cast<float>(x) * rw / ww, static_cast<float>(y) * rh / wh};
+}
+
+int runAutoplay(const desktop::Options& o) {
+    // Virtual time runs much faster than real time: no sound, no window.
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string dataDir = o.dataDir.empty() ? o.autoplayDir + "/data" : o.dataDir;
+    bool quit = false;
+    auto engine = std::make_unique<eng::Engine>(
+        desktop::makeServices(dataDir, o.seed, [&quit] { quit = true; }));
+    app::nativeInit(*engine, o.width, o.height);
+    desktop::AutoplayReport r = desktop::autoplay(*engine, o.autoplayDir);
+    app::shutdown();
+    engine.reset();
+    std::fprintf(stderr, "autoplay: %zu screenshots in %s%s\n", r.shots.size(),
+                 o.autoplayDir.c_str(), r.contactSheet.empty() ? " (no contact sheet)" : "");
+    return r.shots.empty() || r.contactSheet.empty() ? 1 : 0;
+}
+
+int runGame(const desktop::Options& o) {
+    Window w;
+    bool windowed = openWindow(o, w);
+    bool scripted = !o.shots.empty() || o.frames >= 0 || o.quitAfter >= 0;
+    if (!windowed && !scripted) {
+        std::fprintf(stderr, "littlehabits: to play, run it where there is a display; without "
+                             "one, use --autoplay DIR or --screenshot-at S FILE\n");
+        return 1;
+    }
+    if (!windowed) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    bool quit = false;
+    desktop::DesktopLog* log = nullptr;
+    auto engine = std::make_unique<eng::Engine>(
+        desktop::makeServices(o.dataDir, o.seed, [&quit] { quit = true; }, &log));
+    std::unique_ptr<eng::SdlRenderer> drawer;
+    int fw = o.width, fh = o.height;
+    if (windowed) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool realDisplay = driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
+        if (realDisplay) log->setWindow(w.window);
+        drawer = std::make_unique<eng::SdlRenderer>(w.renderer);
+        SDL_GetRendererOutputSize(w.renderer, &fw, &fh);
+        engine->setDrawingResetHook([&drawer] { drawer->dropTextures(); });
+    }
+    app::nativeInit(*engine, fw, fh);
+
+    auto shots = o.shots;
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    double lastShot = shots.empty() ? -1 : shots.back().first;
+    size_t nextShot = 0;
+    int status = 0;
+    bool pressed = false, background = false, hadFocus = false;
+    long frames = 0;
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t next = SDL_GetPerformanceCounter();
+
+    auto goBackground = [&] {
+        if (!background) {
+            background = true;
+            engine->enterBackground();
+        }
+    };
+    auto goForeground = [&] {
+        if (background) {
+            background = false;
+            engine->enterForeground();
+        }
+    };
+
+    while (!quit) {
+        SDL_Event ev;
+        while (windowed && SDL_PollEvent(&ev)) {
+            eng::Director& d = engine->director();
+            switch (ev.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT && !pressed) {
+                    pressed = true;
+                    eng::ViewTouch t = toView(w.window, w.renderer, ev.button.x, ev.button.y);
+                    d.touchesBegan({&t, 1});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (pressed) {
+                    eng::ViewTouch t = toView(w.window, w.renderer, ev.motion.x, ev.motion.y);
+                    d.touchesMoved({&t, 1});
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && pressed) {
+                    pressed = false;
+                    eng::ViewTouch t = toView(w.window, w.renderer, ev.button.x, ev.button.y);
+                    d.touchesEnded({&t, 1});
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat && (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                       ev.key.keysym.scancode == SDL_SCANCODE_BACKSPACE ||
+                                       ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    d.backKey();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    hadFocus = true;
+                    goForeground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Some window systems never give focus at all; only a window that had it
+                    // goes to the background when it loses it.
+                    if (hadFocus) goBackground();
+                    if (pressed) {
+                        pressed = false;
+                        eng::ViewTouch t{0, 0, 0};
+                        d.touchesCancelled({&t, 1});
+                    }
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    goBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    goForeground();
+                    break;
+                default:
+                    break;
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The drawing context is gone: textures are uploaded again, and the game is
+                // told as the phone's host tells it.
+                eng::logf("littlehabits: drawing context lost; restoring");
+                drawer->dropTextures();
+                app::nativeInit(*engine, fw, fh);
+                break;
+            default:
+                break;
+            }
+        }
+        if (quit) break;
+
+        double dt = engine->director().frameInterval();
+        engine->frame(dt);
+        ++frames;
+        while (nextShot < shots.size() && engine->time() + 1e-9 >= shots[nextShot].first) {
+            const std::string& file = shots[nextShot].second;
+            if (eng::screenshot(*engine, file))
+                eng::logf("littlehabits: t=%.2f screenshot %s", engine->time(), file.c_str());
+            else
+                status = 1;
+            ++nextShot;
+        }
+        if (windowed) {
+            drawer->drawFrame(*engine);
+            SDL_RenderPresent(w.renderer);
+        }
+        if (o.frames >= 0 && frames >= o.frames) break;
+        if (o.quitAfter >= 0 && engine->time() + 1e-9 >= o.quitAfter) break;
+        if (!windowed && o.frames < 0 && o.quitAfter < 0 && nextShot >= shots.size() &&
+            engine->time() >= lastShot)
+            break;
+        if (windowed) {
+            // Keep to the frame interval even when the renderer does not wait for vsync.
+            next += static_cast<uint64_t>(dt * static_cast<double>(freq));
+            uint64_t now = SDL_GetPerformanceCounter();
+            if (now < next)
+                SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / freq));
+            else if (now - next > freq / 4)
+                next = now; // far behind (a breakpoint, a stall): do not race to catch up
+        }
+    }
+    if (nextShot < shots.size()) {
+        std::fprintf(stderr, "littlehabits: stopped before the screenshot at %.2f s\n",
+                     shots[nextShot].first);
+        status = 1;
+    }
+    app::shutdown();
+    drawer.reset();
+    engine.reset();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    desktop::Options o;
+    std::string error;
+    if (!desktop::parseArgs(std::vector<std::string>(argv + 1, argv + argc), o, error)) {
+        std::fprintf(stderr, "littlehabits: %s\n%s", error.c_str(), desktop::usage());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(desktop::usage(), stdout);
+        return 0;
+    }
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "littlehabits: SDL does not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = o.autoplay ? runAutoplay(o) : runGame(o);
+    SDL_Quit();
+    return status;
+}

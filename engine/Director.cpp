@@ -1,0 +1,303 @@
+#include "engine/Director.h"
+
+#include "engine/Engine.h"
+#include "engine/Menu.h"
+#include "engine/Particles.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+// The subtree in draw order: a parent, then its children by z.
+void collect(const NodePtr& n, std::vector<NodePtr>& out) {
+    out.push_back(n);
+    for (auto& c : n->children())
+        collect(c, out);
+}
+
+template <class T> std::vector<std::shared_ptr<T>> collectOf(const ScenePtr& scene) {
+    std::vector<NodePtr> all;
+    if (scene) collect(scene, all);
+    std::vector<std::shared_ptr<T>> out;
+    for (auto& n : all)
+        if (auto t = std::dynamic_pointer_cast<T>(n)) out.push_back(std::move(t));
+    return out;
+}
+
+} // namespace
+
+Director::Director(Engine& engine) : engine_(engine) {}
+
+Director::~Director() {
+    // Stop what the trees still run, so callbacks holding nodes release them. No onExit
+    // hooks here: the engine around us is going away.
+    if (running_) running_->cleanup();
+    if (fade_.from) fade_.from->cleanup();
+    for (auto& p : pending_)
+        if (p.scene) p.scene->cleanup();
+}
+
+// --- Window and design resolution ------------------------------------------------
+
+void Director::setFrameSize(Size pixels) {
+    frameSize_ = pixels;
+}
+
+void Director::setDesignResolution(Size design) {
+    if (design.width <= 0 || design.height <= 0) {
+        logf("setDesignResolution: %gx%g is not a size; ignored", design.width, design.height);
+        return;
+    }
+    design_ = design;
+    designSet_ = true;
+}
+
+Size Director::winSize() const {
+    return designSet_ ? design_ : frameSize_;
+}
+
+float Director::viewScale() const {
+    if (!designSet_ || frameSize_.width <= 0 || frameSize_.height <= 0) return 1;
+    return std::min(frameSize_.width / design_.width, frameSize_.height / design_.height);
+}
+
+Vec2 Director::viewOffset() const {
+    if (!designSet_) return {};
+    float s = viewScale();
+    return {(frameSize_.width - design_.width * s) / 2,
+            (frameSize_.height - design_.height * s) / 2};
+}
+
+Vec2 Director::viewToWorld(Vec2 view) const {
+    float s = viewScale();
+    Vec2 off = viewOffset();
+    return {(view.x - off.x) / s, winSize().height - (view.y - off.y) / s};
+}
+
+Vec2 Director::worldToView(Vec2 world) const {
+    float s = viewScale();
+    Vec2 off = viewOffset();
+    return {world.x * s + off.x, (winSize().height - world.y) * s + off.y};
+}
+
+// --- Scenes --------------------------------------------------------------------------
+
+void Director::runWithScene(ScenePtr scene) {
+    if (!scene) {
+        logf("runWithScene: null scene ignored");
+        return;
+    }
+    if (scene == running_) return;
+    ScenePtr old = std::move(running_);
+    exitScene(old);
+    running_ = std::move(scene);
+    old.reset();
+    enterScene(running_);
+}
+
+void Director::replaceScene(ScenePtr scene, Transition t) {
+    if (!scene) {
+        logf("replaceScene: null scene ignored");
+        return;
+    }
+    bool fade = t.kind == Transition::Kind::Fade && t.duration > 0;
+    Json fields = Json::object();
+    fields.set("kind", fade ? "fade" : "none").set("duration", fade ? t.duration : 0.0f);
+    engine_.emit("transition", std::move(fields));
+    pending_.push_back({std::move(scene), fade ? t : Transition::none()});
+}
+
+float Director::fadeAlpha() const {
+    if (!fade_.active || fade_.duration <= 0) return 0;
+    double p = std::clamp(fade_.elapsed / fade_.duration, 0.0, 1.0);
+    return static_cast<float>(p < 0.5 ? 2 * p : 2 * (1 - p));
+}
+
+Scene* Director::sceneToDraw() const {
+    if (fade_.active && fade_.elapsed < fade_.duration / 2) return fade_.from.get();
+    return running_.get();
+}
+
+void Director::enterScene(const ScenePtr& s) {
+    if (s && !s->isRunning()) s->setRunningRecursive(true);
+}
+
+void Director::exitScene(const ScenePtr& s) {
+    if (!s) return;
+    if (s->isRunning()) s->setRunningRecursive(false);
+    s->cleanup();
+}
+
+void Director::applyPending() {
+    if (pending_.empty() || fade_.active) return;
+    auto requests = std::move(pending_);
+    pending_.clear();
+    Pending next = std::move(requests.back());
+    requests.pop_back();
+    // Scenes asked for and overtaken by a later request never go on stage.
+    for (auto& r : requests)
+        if (r.scene && r.scene != next.scene && r.scene != running_) r.scene->cleanup();
+    requests.clear();
+    if (next.scene == running_) return;
+
+    // Touches in progress belong to the scene that is leaving.
+    touches_.clear();
+    ScenePtr old = running_;
+    if (next.t.kind == Transition::Kind::Fade && old) {
+        running_ = std::move(next.scene);
+        enterScene(running_);
+        fade_.active = true;
+        fade_.from = std::move(old);
+        fade_.elapsed = 0;
+        fade_.duration = next.t.duration;
+    } else {
+        exitScene(old);
+        running_ = std::move(next.scene);
+        old.reset();
+        enterScene(running_);
+    }
+}
+
+// --- Frame ----------------------------------------------------------------------------
+
+void Director::update(double dt) {
+    if (paused_) return;
+    Node::beginUpdatePass();
+    float fdt = static_cast<float>(dt);
+    if (ScenePtr stage = running_) {
+        std::vector<NodePtr> nodes;
+        collect(stage, nodes);
+        for (auto& n : nodes)
+            n->stepActions(fdt);
+        for (auto& n : nodes) {
+            if (!n->isRunning()) continue;
+            if (auto* ps = dynamic_cast<ParticleSystem*>(n.get())) ps->updateParticles(fdt);
+        }
+        for (auto& n : nodes)
+            n->stepTimers(fdt);
+    }
+    if (fade_.active) {
+        fade_.elapsed += dt;
+        if (fade_.elapsed >= fade_.duration - 1e-6) {
+            ScenePtr old = std::move(fade_.from);
+            fade_ = Fade{};
+            exitScene(old);
+        }
+    }
+    applyPending();
+}
+
+// --- Input ---------------------------------------------------------------------------
+
+void Director::touchesBegan(std::span<const ViewTouch> touches) {
+    dispatch(Phase::Began, touches);
+}
+void Director::touchesMoved(std::span<const ViewTouch> touches) {
+    dispatch(Phase::Moved, touches);
+}
+void Director::touchesEnded(std::span<const ViewTouch> touches) {
+    dispatch(Phase::Ended, touches);
+}
+void Director::touchesCancelled(std::span<const ViewTouch> touches) {
+    dispatch(Phase::Cancelled, touches);
+}
+
+void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
+    ScenePtr scene = running_; // handlers may replace or drop nodes; keep the tree alive
+    bool blocked = !scene || fade_.active;
+    std::vector<Touch> unclaimed;
+    for (const ViewTouch& vt : touches) {
+        Vec2 view{vt.x, vt.y};
+        Vec2 world = viewToWorld(view);
+        if (phase == Phase::Began) {
+            if (blocked) {
+                // Dropped with everything that follows from it.
+                touches_.erase(vt.id);
+                continue;
+            }
+            // A began for an id still held means its end was lost: cancel the old one.
+            if (auto stale = touches_.find(vt.id); stale != touches_.end()) {
+                auto m = std::dynamic_pointer_cast<Menu>(stale->second.menu.lock());
+                Touch old = stale->second.touch;
+                touches_.erase(stale);
+                if (m) m->touchCancelled(old);
+            }
+            TouchState st;
+            st.touch = Touch{vt.id, view, world, world, world};
+            auto menus = collectOf<Menu>(scene);
+            for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
+                Menu& m = **it;
+                if (!m.isRunning() || !m.isEnabled() || !m.isVisibleInTree()) continue;
+                if (m.touchBegan(st.touch)) {
+                    st.claimed = true;
+                    st.menu = *it;
+                    break;
+                }
+            }
+            if (!st.claimed) unclaimed.push_back(st.touch);
+            touches_[vt.id] = std::move(st);
+            continue;
+        }
+        auto it = touches_.find(vt.id);
+        if (it == touches_.end()) continue;
+        TouchState& st = it->second;
+        st.touch.view = view;
+        st.touch.previousLocation = st.touch.location;
+        st.touch.location = world;
+        Touch touch = st.touch;
+        bool claimed = st.claimed;
+        auto menuNode = st.menu.lock();
+        if (phase == Phase::Ended || phase == Phase::Cancelled) touches_.erase(it);
+        if (blocked) continue;
+        if (!claimed) {
+            unclaimed.push_back(touch);
+            continue;
+        }
+        auto* menu = dynamic_cast<Menu*>(menuNode.get());
+        if (!menu || !menu->isRunning()) continue;
+        switch (phase) {
+        case Phase::Moved:
+            menu->touchMoved(touch);
+            break;
+        case Phase::Ended:
+            menu->touchEnded(touch);
+            break;
+        case Phase::Cancelled:
+            menu->touchCancelled(touch);
+            break;
+        case Phase::Began:
+            break;
+        }
+    }
+    if (blocked || unclaimed.empty()) return;
+    auto layers = collectOf<Layer>(scene);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        Layer& l = **it;
+        if (!l.isRunning() || !l.isTouchEnabled()) continue;
+        switch (phase) {
+        case Phase::Began:
+            l.onTouchesBegan(unclaimed);
+            break;
+        case Phase::Moved:
+            l.onTouchesMoved(unclaimed);
+            break;
+        case Phase::Ended:
+            l.onTouchesEnded(unclaimed);
+            break;
+        case Phase::Cancelled:
+            l.onTouchesCancelled(unclaimed);
+            break;
+        }
+    }
+}
+
+void Director::backKey() {
+    if (!running_ || fade_.active) return;
+    ScenePtr scene = running_;
+    for (auto& l : collectOf<Layer>(scene))
+        if (l->isRunning() && l->isKeypadEnabled()) l->keyBackClicked();
+}
+
+} // namespace eng

@@ -1,0 +1,192 @@
+#include "engine/Draw.h"
+
+#include "engine/Menu.h"
+#include "engine/Particles.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+struct Tint {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+Tint combine(const Tint& parent, const Node& n) {
+    Color3B c = n.color();
+    return {parent.r * c.r / 255.0f, parent.g * c.g / 255.0f, parent.b * c.b / 255.0f,
+            parent.a * n.opacity() / 255.0f};
+}
+
+void pictureQuad(const Picture* pic, const AffineTransform& t, Size size, const Tint& tint,
+                 bool flipY, std::vector<DrawQuad>& out) {
+    if (!pic || size.width <= 0 || size.height <= 0 || tint.a <= 0) return;
+    DrawQuad q;
+    q.picture = pic;
+    q.toWorld = t;
+    q.w = size.width;
+    q.h = size.height;
+    q.color = {tint.r, tint.g, tint.b, tint.a};
+    q.flipY = flipY;
+    out.push_back(q);
+}
+
+void particleQuads(const ParticleSystem& ps, const AffineTransform& parentT, const Tint& tint,
+                   std::vector<DrawQuad>& out) {
+    const Picture* tex = ps.texture().get();
+    bool additive = ps.config().additive;
+    for (const Particle& p : ps.particles()) {
+        if (p.size <= 0) continue;
+        float half = p.size / 2;
+        DrawQuad q;
+        q.picture = tex;
+        q.toWorld = parentT * AffineTransform::translation(p.pos.x, p.pos.y) *
+                    AffineTransform::scaling(ps.scaleX(), ps.scaleY()) *
+                    AffineTransform::rotation(p.rotation) *
+                    AffineTransform::translation(-half, -half);
+        q.w = q.h = p.size;
+        q.color = {
+            std::clamp(p.color.r, 0.0f, 1.0f) * tint.r, std::clamp(p.color.g, 0.0f, 1.0f) * tint.g,
+            std::clamp(p.color.b, 0.0f, 1.0f) * tint.b, std::clamp(p.color.a, 0.0f, 1.0f) * tint.a};
+        q.additive = additive;
+        if (q.color.a > 0) out.push_back(q);
+    }
+}
+
+void drawSelf(const Node& n, const AffineTransform& t, const AffineTransform& parentT,
+              const Tint& tint, std::vector<DrawQuad>& out) {
+    if (auto* s = dynamic_cast<const Sprite*>(&n)) {
+        pictureQuad(s->picture().get(), t, n.contentSize(), tint, s->flipY(), out);
+    } else if (auto* ps = dynamic_cast<const ParticleSystem*>(&n)) {
+        particleQuads(*ps, parentT, tint, out);
+    } else if (auto* rt = dynamic_cast<const RenderTexture*>(&n)) {
+        const Picture* pic = rt->canvas().get();
+        if (pic)
+            pictureQuad(pic, t,
+                        Size(static_cast<float>(pic->width()), static_cast<float>(pic->height())),
+                        tint, false, out);
+    } else if (auto* mi = dynamic_cast<const MenuItemImage*>(&n)) {
+        // The item's picture is drawn here only when it is not one of its children.
+        Sprite* img = mi->currentImage();
+        if (img && img->parent() != &n && img->isVisible()) {
+            AffineTransform it = t * img->nodeToParentTransform();
+            pictureQuad(img->picture().get(), it, img->contentSize(), combine(tint, *img),
+                        img->flipY(), out);
+        }
+    }
+}
+
+void walk(const Node& n, const AffineTransform& parentT, const Tint& parentTint,
+          std::vector<DrawQuad>& out) {
+    if (!n.isVisible()) return;
+    AffineTransform t = parentT * n.nodeToParentTransform();
+    Tint tint = combine(parentTint, n);
+    const auto& kids = n.children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i)
+        walk(*kids[i], t, tint, out);
+    drawSelf(n, t, parentT, tint, out);
+    for (; i < kids.size(); ++i)
+        walk(*kids[i], t, tint, out);
+}
+
+struct Px {
+    float r, g, b, a; // premultiplied, 0..1
+};
+
+Px texel(const Image& img, int x, int y) {
+    x = std::clamp(x, 0, img.width - 1);
+    y = std::clamp(y, 0, img.height - 1);
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    float a = p[3] / 255.0f;
+    return {p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};
+}
+
+Px sample(const Image& img, float tx, float ty, Sampling s) {
+    if (s == Sampling::Nearest)
+        return texel(img, static_cast<int>(std::floor(tx)), static_cast<int>(std::floor(ty)));
+    float fx = tx - 0.5f, fy = ty - 0.5f;
+    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    float wx = fx - x0, wy = fy - y0;
+    Px p00 = texel(img, x0, y0), p10 = texel(img, x0 + 1, y0);
+    Px p01 = texel(img, x0, y0 + 1), p11 = texel(img, x0 + 1, y0 + 1);
+    auto lerp = [](float a, float b, float w) { return a + (b - a) * w; };
+    auto mix = [&](float Px::*c) {
+        return lerp(lerp(p00.*c, p10.*c, wx), lerp(p01.*c, p11.*c, wx), wy);
+    };
+    return {mix(&Px::r), mix(&Px::g), mix(&Px::b), mix(&Px::a)};
+}
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+} // namespace
+
+void collectDrawList(const Node& root, std::vector<DrawQuad>& out, const AffineTransform& base) {
+    walk(root, base, Tint{}, out);
+}
+
+void rasterize(const std::vector<DrawQuad>& quads, Image& canvas,
+               const AffineTransform& worldToCanvas, Sampling sampling) {
+    const int W = canvas.width, H = canvas.height;
+    if (W <= 0 || H <= 0 || canvas.rgba.size() != static_cast<size_t>(W) * H * 4) return;
+    for (const DrawQuad& q : quads) {
+        if (q.w <= 0 || q.h <= 0) continue;
+        AffineTransform m = worldToCanvas * q.toWorld;
+        if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) continue;
+        AffineTransform inv = m.inverse();
+        Rect bounds = m.applyToRect(Rect(0, 0, q.w, q.h));
+        int x0 = std::max(0, static_cast<int>(std::floor(bounds.minX())));
+        int x1 = std::min(W, static_cast<int>(std::ceil(bounds.maxX())));
+        int y0 = std::max(0, static_cast<int>(std::floor(bounds.minY())));
+        int y1 = std::min(H, static_cast<int>(std::ceil(bounds.maxY())));
+        const Image* tex = q.picture ? &q.picture->image() : nullptr;
+        if (tex && (tex->width <= 0 || tex->height <= 0)) continue;
+        for (int py = y0; py < y1; ++py) {
+            for (int px = x0; px < x1; ++px) {
+                Vec2 l = inv.apply({px + 0.5f, py + 0.5f});
+                if (l.x < 0 || l.x >= q.w || l.y < 0 || l.y >= q.h) continue;
+                Px s{1, 1, 1, 1};
+                if (tex) {
+                    float tx = l.x / q.w * tex->width;
+                    float ty = (q.flipY ? l.y / q.h : 1.0f - l.y / q.h) * tex->height;
+                    s = sample(*tex, tx, ty, sampling);
+                }
+                float sa = s.a * q.color.a;
+                if (sa <= 0) continue;
+                // Premultiplied source colour.
+                float sr = s.r * q.color.r * q.color.a, sg = s.g * q.color.g * q.color.a,
+                      sb = s.b * q.color.b * q.color.a;
+                uint8_t* d = &canvas.rgba[(static_cast<size_t>(py) * W + px) * 4];
+                float da = d[3] / 255.0f;
+                float dr = d[0] / 255.0f * da, dg = d[1] / 255.0f * da, db = d[2] / 255.0f * da;
+                float oa, orr, og, ob;
+                if (q.additive) {
+                    orr = dr + sr;
+                    og = dg + sg;
+                    ob = db + sb;
+                    oa = std::min(1.0f, da + sa);
+                } else {
+                    orr = sr + dr * (1 - sa);
+                    og = sg + dg * (1 - sa);
+                    ob = sb + db * (1 - sa);
+                    oa = sa + da * (1 - sa);
+                }
+                if (oa <= 0) {
+                    d[0] = d[1] = d[2] = d[3] = 0;
+                    continue;
+                }
+                d[0] = toByte(orr / oa);
+                d[1] = toByte(og / oa);
+                d[2] = toByte(ob / oa);
+                d[3] = toByte(oa);
+            }
+        }
+    }
+}
+
+} // namespace eng

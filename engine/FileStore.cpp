@@ -1,0 +1,275 @@
+#include "engine/FileStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kHeader = "littlehabits-store 1";
+
+bool validKey(const std::string& k) {
+    if (k.empty()) return false;
+    for (unsigned char c : k)
+        if (c < 0x21 || c > 0x7e) return false;
+    return true;
+}
+
+std::string errnoText() {
+    return std::strerror(errno);
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// mkdir -p
+bool makeFolders(const std::string& dir, std::string& error) {
+    if (dir.empty()) return true;
+    std::string part;
+    size_t i = 0;
+    while (i <= dir.size()) {
+        size_t next = dir.find('/', i);
+        if (next == std::string::npos) next = dir.size();
+        part = dir.substr(0, next);
+        i = next + 1;
+        if (part.empty()) continue;
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            error = "cannot create folder " + part + ": " + errnoText();
+            return false;
+        }
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = dir + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Splits into lines; the text must end with a newline after "end".
+bool parseStore(const std::string& text, std::map<std::string, std::pair<bool, int>>& out,
+                std::string& why) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) {
+        why = "bad header";
+        return false;
+    }
+    bool ended = false;
+    int lineNo = 1;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (ended) {
+            why = "text after the end line";
+            return false;
+        }
+        if (line == "end") {
+            ended = true;
+            continue;
+        }
+        auto sp1 = line.find(' ');
+        auto sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
+        if (sp1 != 1 || sp2 == std::string::npos || line.find(' ', sp2 + 1) != std::string::npos) {
+            why = "bad line " + std::to_string(lineNo);
+            return false;
+        }
+        char kind = line[0];
+        std::string key = line.substr(2, sp2 - 2);
+        std::string value = line.substr(sp2 + 1);
+        if (!validKey(key) || out.count(key)) {
+            why = "bad or repeated key on line " + std::to_string(lineNo);
+            return false;
+        }
+        if (kind == 'b') {
+            if (value != "0" && value != "1") {
+                why = "bad boolean on line " + std::to_string(lineNo);
+                return false;
+            }
+            out[key] = {true, value == "1"};
+        } else if (kind == 'i') {
+            int v = 0;
+            auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size()) {
+                why = "bad integer on line " + std::to_string(lineNo);
+                return false;
+            }
+            out[key] = {false, v};
+        } else {
+            why = "bad line " + std::to_string(lineNo);
+            return false;
+        }
+    }
+    if (!ended || text.empty() || text.back() != '\n') {
+        why = "no end line (the file is cut short)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileStore::FileStore(std::string path, LogFn log) : path_(std::move(path)), log_(std::move(log)) {
+    load();
+}
+
+std::string FileStore::dataDir(const std::string& override) {
+    if (!override.empty()) return override;
+    if (const char* d = std::getenv("HABITS_DATA_DIR"); d && *d) return d;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        return std::string(x) + "/little-habits";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    else
+        home = ".";
+    return home + "/.local/share/little-habits";
+}
+
+void FileStore::load() {
+    values_.clear();
+    struct stat st;
+    if (::stat(path_.c_str(), &st) != 0) {
+        if (errno != ENOENT && log_)
+            log_("Store " + path_ + ": cannot look at the file (" + errnoText() +
+                 "); starting empty");
+        return;
+    }
+    std::string why;
+    std::map<std::string, std::pair<bool, int>> parsed;
+    bool good = false;
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) {
+            why = "unreadable: " + errnoText();
+        } else {
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            if (in.bad())
+                why = "read error";
+            else
+                good = parseStore(ss.str(), parsed, why);
+        }
+    }
+    if (good) {
+        for (auto& [k, v] : parsed)
+            values_[k] = Value{v.first, v.second};
+        return;
+    }
+    // Keep the bad file for whoever wants to look, out of the way of the next flush.
+    std::string aside;
+    for (int n = 1; n < 10000; ++n) {
+        std::string candidate = path_ + ".corrupt-" + std::to_string(n);
+        struct stat cs;
+        if (::lstat(candidate.c_str(), &cs) != 0) {
+            aside = candidate;
+            break;
+        }
+    }
+    bool moved = !aside.empty() && ::rename(path_.c_str(), aside.c_str()) == 0;
+    if (log_)
+        log_("Store " + path_ + " is corrupt (" + why + "); " +
+             (moved ? "kept as " + aside : "could not move it aside (" + errnoText() + ")") +
+             "; starting empty");
+}
+
+bool FileStore::getBool(const std::string& key, bool fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second.v != 0;
+}
+
+int FileStore::getInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second.v;
+}
+
+void FileStore::setBool(const std::string& key, bool v) {
+    if (!validKey(key)) {
+        if (log_) log_("Store: refused key \"" + key + "\" (printable characters, no spaces)");
+        return;
+    }
+    values_[key] = Value{true, v ? 1 : 0};
+}
+
+void FileStore::setInt(const std::string& key, int v) {
+    if (!validKey(key)) {
+        if (log_) log_("Store: refused key \"" + key + "\" (printable characters, no spaces)");
+        return;
+    }
+    values_[key] = Value{false, v};
+}
+
+bool FileStore::flush() {
+    auto fail = [this](const std::string& what) {
+        if (log_) log_("Store " + path_ + ": flush failed: " + what);
+        return false;
+    };
+    std::string dir = folderOf(path_);
+    std::string error;
+    if (!makeFolders(dir, error)) return fail(error);
+
+    std::string text = std::string(kHeader) + "\n";
+    for (const auto& [k, v] : values_)
+        text += (v.isBool ? "b " : "i ") + k + " " + std::to_string(v.v) + "\n";
+    text += "end\n";
+
+    std::string tmp = path_ + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + tmp + ": " + errnoText());
+    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+        std::string e = errnoText();
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail("cannot write " + tmp + ": " + e);
+    }
+    if (::close(fd) != 0) {
+        std::string e = errnoText();
+        ::unlink(tmp.c_str());
+        return fail("cannot close " + tmp + ": " + e);
+    }
+    if (crashBeforeRename_) return false;
+    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+        std::string e = errnoText();
+        ::unlink(tmp.c_str());
+        return fail("cannot replace the file: " + e);
+    }
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return fail("cannot open folder " + dir + " to sync it: " + errnoText());
+    int rc = ::fsync(dfd);
+    std::string e = errnoText();
+    ::close(dfd);
+    if (rc != 0) return fail("cannot sync folder " + dir + ": " + e);
+    return true;
+}
+
+} // namespace eng

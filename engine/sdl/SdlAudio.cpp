@@ -1,0 +1,168 @@
+#include "engine/sdl/SdlAudio.h"
+
+#include "engine/Engine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr int kChannels = 16;
+
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+} // namespace
+
+SdlAudio::SdlAudio(Resolver resolve) : resolve_(std::move(resolve)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logf("SdlAudio: no audio (%s); sounds are silent", SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logf("SdlAudio: cannot open an audio device (%s); sounds are silent", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    channelHandle_.assign(kChannels, 0);
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_Volume(-1, mixVolume(effectsVolume_));
+}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlAudio::pathOf(const std::string& file) {
+    std::string path;
+    if (resolve_)
+        path = resolve_(file);
+    else if (Engine* e = Engine::current())
+        path = e->resources().find(file);
+    if (path.empty() && failed_.insert(file).second) logf("SdlAudio: missing sound %s", file.c_str());
+    return path;
+}
+
+void SdlAudio::playMusic(const std::string& file, bool loop) {
+    if (!open_) return;
+    std::string path = pathOf(file);
+    if (path.empty()) return;
+    // Loaded from a stream so the format is told by content, not by the name.
+    Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    if (!m) {
+        if (failed_.insert(file).second)
+            logf("SdlAudio: cannot read music %s: %s", file.c_str(), Mix_GetError());
+        return;
+    }
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = m;
+    musicFile_ = file;
+    musicLoop_ = loop;
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_PlayMusic(music_, loop ? -1 : 1);
+}
+
+void SdlAudio::resumeMusic() {
+    if (!open_ || !music_) return;
+    if (Mix_PausedMusic())
+        Mix_ResumeMusic();
+    else if (!Mix_PlayingMusic())
+        Mix_PlayMusic(music_, musicLoop_ ? -1 : 1);
+}
+
+void SdlAudio::stopMusic() {
+    if (!open_) return;
+    Mix_HaltMusic();
+}
+
+void SdlAudio::setMusicVolume(float v) {
+    musicVolume_ = std::clamp(v, 0.0f, 1.0f);
+    if (open_) Mix_VolumeMusic(mixVolume(musicVolume_));
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& file) {
+    auto it = chunks_.find(file);
+    if (it != chunks_.end()) return it->second;
+    if (failed_.count(file)) return nullptr;
+    std::string path = pathOf(file);
+    if (path.empty()) return nullptr;
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    if (!c) {
+        if (failed_.insert(file).second)
+            logf("SdlAudio: cannot read sound %s: %s", file.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    chunks_[file] = c;
+    return c;
+}
+
+unsigned SdlAudio::playEffect(const std::string& file, bool loop) {
+    unsigned handle = ++lastHandle_;
+    if (!open_) return handle;
+    Mix_Chunk* c = chunk(file);
+    if (!c) return handle;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0) {
+        // Every channel is busy: the effect is dropped, as on a phone's small mixer.
+        return handle;
+    }
+    Mix_Volume(ch, mixVolume(effectsVolume_));
+    if (ch >= static_cast<int>(channelHandle_.size())) channelHandle_.resize(ch + 1, 0);
+    channelHandle_[ch] = handle;
+    handles_[handle] = {ch, c};
+    // Forget handles whose effect has ended, so the map stays small.
+    for (auto it = handles_.begin(); it != handles_.end();) {
+        const Playing& p = it->second;
+        if (it->first != handle && (channelHandle_[p.channel] != it->first || !Mix_Playing(p.channel)))
+            it = handles_.erase(it);
+        else
+            ++it;
+    }
+    return handle;
+}
+
+bool SdlAudio::isEffectPlaying(unsigned handle) const {
+    if (!open_) return false;
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return false;
+    const Playing& p = it->second;
+    return channelHandle_[p.channel] == handle && Mix_Playing(p.channel) &&
+           Mix_GetChunk(p.channel) == p.chunk;
+}
+
+void SdlAudio::stopEffect(unsigned handle) {
+    if (!open_) return;
+    if (isEffectPlaying(handle)) Mix_HaltChannel(handles_[handle].channel);
+    handles_.erase(handle);
+}
+
+void SdlAudio::stopAllEffects() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    handles_.clear();
+}
+
+void SdlAudio::setEffectsVolume(float v) {
+    effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
+    if (open_) Mix_Volume(-1, mixVolume(effectsVolume_));
+}
+
+} // namespace eng

@@ -1,0 +1,78 @@
+#pragma once
+// The pointing hand that shows the child the next step: "Kitchen_HAND.png", made at
+// scale 0, looping a gesture until the child grabs something.
+//
+// One loop, repeated forever (s̄ is the mean design scale):
+//   wait 0.2 s; turn and jump at once to the start pose (and take the start scale, if
+//   given); show; grow to s̄ in 0.2 s; each leg in turn (move to its position, turning
+//   to its rotation and/or scaling, together, in its duration); wait 0.1 s; shrink to 0
+//   in 0.2 s.
+// The common gesture has one leg of 0.5 s to the end pose (a loop of 1.2 s).
+//
+// Build options per scene: kitchen {(657, 425), hidden}; tooth brushing {parked,
+// rotation 90, hidden}; laundry and toilet the defaults ((657, 425), hidden by scale 0).
+//
+// The scene layer owns its hand (a std::unique_ptr member, or a plain member); the
+// sprite is a child of that layer, so its actions end with the scene.
+
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+#include <optional>
+#include <vector>
+
+// A design position and a rotation in degrees (positive clockwise).
+struct HintPose {
+    eng::Vec2 position;
+    float rotation = 0;
+};
+
+// One movement of the gesture. Unset parts are left as they are.
+struct HintLeg {
+    float duration = 0.5f;
+    eng::Vec2 position;             // design point to move to
+    std::optional<float> rotation;  // turn to this angle meanwhile
+    std::optional<eng::Vec2> scale; // scale to these factors of the design scale meanwhile
+};
+
+struct HintGesture {
+    HintPose start;
+    std::optional<eng::Vec2> startScale; // taken at once at the start (factors of the design scale)
+    std::vector<HintLeg> legs;
+    // The common gesture: start pose, then in 0.5 s to the end pose while turning.
+    static HintGesture between(HintPose from, HintPose to);
+};
+
+class HintHand {
+  public:
+    static constexpr const char* kPicture = "Kitchen_HAND.png";
+    static constexpr float kPreWait = 0.2f, kGrow = 0.2f, kHold = 0.1f, kShrink = 0.2f;
+
+    struct Options {
+        eng::Vec2 position{657, 425}; // design point at build
+        bool parked = false;          // true: start off-screen instead of at `position`
+        float rotation = 0;
+        bool visible = true; // false: also hidden (the loop shows it)
+        int z = 10;
+    };
+
+    // Makes the sprite (scale 0) and adds it to `scene`.
+    explicit HintHand(eng::Layer& scene);
+    HintHand(eng::Layer& scene, Options o);
+
+    // Stops the current loop and starts the common gesture from `from` to `to`.
+    void start(HintPose from, HintPose to);
+    // Stops the current loop and starts `g`.
+    void start(const HintGesture& g);
+    // Stops the loop and parks the hand off-screen.
+    void stop();
+    // True while a loop runs on the hand.
+    bool isRunning() const;
+
+    eng::Sprite* sprite() const { return hand_.get(); }
+    // Length of one loop of `g` in seconds.
+    static float loopDuration(const HintGesture& g);
+
+  private:
+    eng::SpritePtr hand_;
+};

@@ -1,0 +1,82 @@
+#include "screens/SplashActivity.h"
+
+#include "app/ScreenFlow.h"
+#include "app/ViewScale.h"
+#include "engine/Engine.h"
+#include "platform/demoClass.h"
+
+REGISTER_SCREEN(SplashActivity);
+
+eng::ScenePtr SplashActivity::scene() { return app::createSceneWith<SplashActivity>("SplashActivity"); }
+
+std::shared_ptr<SplashActivity> SplashActivity::create() {
+    return app::createLayer<SplashActivity>("SplashActivity");
+}
+
+bool SplashActivity::init() {
+    if (!eng::Layer::init()) return false;
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+    winSize_ = eng::director().winSize();
+    const float w = winSize_.width, h = winSize_.height;
+    demoClass::ORBPromotion_HideMoreButton();
+
+    if (h > w) {
+        scaleX_ = w / 768;
+        scaleY_ = h / 1024;
+        splash_ = eng::Sprite::create("splash_brightkite_portarit.png");
+        splash_->setPosition(w / 2, h / 2);
+        splash_->setScale(scaleX_, scaleY_);
+        addChild(splash_);
+        play_ = eng::Sprite::create("play_portrait.png");
+        play_->setPosition(w / 768 * 398, h / 1024 * 236);
+        play_->setScale(scaleX_, scaleY_);
+        addChild(play_);
+    } else if (w > h) {
+        scaleX_ = w / 1024;
+        scaleY_ = h / 768;
+        splash_ = eng::Sprite::create("splash_brightkite_landscape.png");
+        splash_->setPosition(w / 2, h / 2);
+        splash_->setScale(scaleX_, scaleY_);
+        addChild(splash_);
+        play_ = eng::Sprite::create("play_portrait.png");
+        play_->setPosition(w / 1024 * 538, h / 768 * 203);
+        play_->setScale(scaleX_, scaleY_);
+        addChild(play_);
+    }
+    // A square window gets no pictures at all.
+
+    app::ScaleMyView_Init(*this);
+    schedule("ScaleMyViewTopAds", [this](float) { ScaleMyViewTopAds(); });
+    return true;
+}
+
+void SplashActivity::convertTouch(const std::vector<eng::Touch>& touches) {
+    if (touches.empty()) return;
+    // Into the layer's own space, which undoes the host's view scaling.
+    touchPoint_ = convertTouchToNodeSpace(touches.front());
+}
+
+void SplashActivity::onTouchesBegan(const std::vector<eng::Touch>& touches) { convertTouch(touches); }
+
+void SplashActivity::onTouchesMoved(const std::vector<eng::Touch>& touches) { convertTouch(touches); }
+
+void SplashActivity::onTouchesEnded(const std::vector<eng::Touch>& touches) {
+    if (touches.empty()) return;
+    convertTouch(touches);
+    // On a square window there is no play picture: every tap counts as a tap outside it
+    // and asks the host for its more-apps page, the same as any other miss.
+    if (play_ && play_->boundingBox().containsPoint(touchPoint_)) {
+        eng::audio().playMusic("BG_Sound.m4a", true);
+        eng::audio().setMusicVolume(0.3f);
+        app::changeScreen("MainScreen");
+        eng::logf("method called");
+    } else {
+        demoClass::OpenMorePage();
+    }
+    eng::logf("ccp(POSX*%2.0f,POSY*%2.0f)", touchPoint_.x, touchPoint_.y);
+}
+
+void SplashActivity::keyBackClicked() { demoClass::getInstance(); }
+
+void SplashActivity::ScaleMyViewTopAds() { app::ScaleMyView(*this); }

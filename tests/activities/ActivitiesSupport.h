@@ -1,0 +1,65 @@
+#pragma once
+// Helpers shared by the activity tests: an event recorder and a few touch shortcuts.
+
+#include "app/ScreenFlow.h"
+#include "engine/Json.h"
+#include "engine/Services.h"
+#include "tools/runner/lib/HeadlessGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+// Keeps every engine event.
+struct EventRecorder : eng::EventSink {
+    std::vector<eng::Json> events;
+    void event(const eng::Json& ev) override { events.push_back(ev); }
+    void clear() { events.clear(); }
+
+    static std::string kind(const eng::Json& ev) {
+        const eng::Json* k = ev.find("ev");
+        return k && k->isString() ? k->string() : std::string();
+    }
+    // The events of one kind, in order.
+    std::vector<eng::Json> of(const std::string& ev) const {
+        std::vector<eng::Json> out;
+        for (const auto& e : events)
+            if (kind(e) == ev) out.push_back(e);
+        return out;
+    }
+    // Names of the screens built, in order.
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> out;
+        for (const auto& e : of("scene"))
+            if (const eng::Json* n = e.find("name")) out.push_back(n->string());
+        return out;
+    }
+};
+
+inline int countOf(const std::vector<std::string>& v, const std::string& s) {
+    return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+inline void tapNode(HeadlessGame& g, const eng::Node& n) {
+    eng::Vec2 c = g.centreOf(n);
+    g.tap(c.x, c.y);
+}
+
+// True when a change to `name` through a fade of `fade` seconds was asked for since the
+// recorder was cleared: a screen that exists was built and faded to; one that does not
+// exist yet was refused with its log line.
+inline bool changeRequested(HeadlessGame& g, const EventRecorder& r, const std::string& name,
+                            double fade) {
+    if (!app::hasScreen(name)) return g.log().contains("Screen not available: " + name);
+    auto built = r.scenes();
+    if (std::find(built.begin(), built.end(), name) == built.end()) return false;
+    for (const auto& t : r.of("transition")) {
+        const eng::Json* k = t.find("kind");
+        const eng::Json* d = t.find("duration");
+        if (k && d && k->string() == (fade > 0 ? "fade" : "none") &&
+            std::abs(d->number() - fade) < 1e-4)
+            return true;
+    }
+    return false;
+}

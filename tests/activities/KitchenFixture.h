@@ -1,0 +1,59 @@
+#pragma once
+// A kitchen on the headless game, and the child's moves in it.
+
+#include "ActivitiesSupport.h"
+
+#include "activities/PlayArea_1.h"
+#include "app/Design.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class KitchenTest : public ::testing::Test {
+protected:
+    void start(int character = 1, uint32_t seed = 1) {
+        HeadlessOptions o;
+        o.start = "PlayArea_1";
+        o.character = character;
+        o.seed = seed;
+        o.sink = &rec;
+        game = std::make_unique<HeadlessGame>(o);
+        k = dynamic_cast<PlayArea_1*>(game->screen());
+        ASSERT_NE(k, nullptr);
+    }
+    void SetUp() override { start(); }
+
+    int effectCount(const std::string& file) { return countOf(game->audio().effectsPlayed(), file); }
+    void tapAt(eng::Vec2 p) { game->tap(p.x, p.y); }
+
+    // The character has walked in and turned.
+    void walkIn() { game->wait(1.1); }
+    void openBook() { tapNode(*game, *k->menuBookButton()); }
+    void closeBook() { tapNode(*game, *k->book().closeButton); }
+    void chooseDish(int i) { tapNode(*game, *k->book().thumbnails[static_cast<size_t>(i)]); }
+    // Serves dishes 0..n-1 (1 s apart, so each name is said); the fourth closes the book.
+    void serve(int n) {
+        openBook();
+        for (int i = 0; i < n; ++i) {
+            chooseDish(i);
+            game->wait(1.05);
+        }
+    }
+    // Picks up the dish of `plate`, brings it to the lips and holds it there.
+    void holdOnLips(int plate, double seconds, bool lift = true) {
+        eng::Vec2 from = game->centreOf(*k->plateDish(plate));
+        eng::Vec2 lips = game->centreOf(*k->rig().lips());
+        game->down(from.x, from.y);
+        game->frames(1);
+        game->move((from.x + lips.x) / 2, from.y + 40);
+        game->frames(1);
+        game->move(lips.x, lips.y);
+        game->wait(seconds);
+        if (lift) game->up(lips.x, lips.y);
+    }
+
+    EventRecorder rec;
+    std::unique_ptr<HeadlessGame> game;
+    PlayArea_1* k = nullptr;
+};

@@ -1,0 +1,228 @@
+#include "KitchenFixture.h"
+
+#include "app/Globals.h"
+#include "screens/LanguageSelection.h"
+
+#include <set>
+
+using eng::Vec2;
+
+namespace {
+
+TEST_F(KitchenTest, BuildTellsTheHostAndReportsTheView) {
+    auto methods = game->host().methods();
+    ASSERT_GE(methods.size(), 2u);
+    std::vector<std::string> last(methods.end() - 2, methods.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+    EXPECT_EQ(View, 3);
+    ASSERT_NE(game->fakeHttp(), nullptr);
+    ASSERT_FALSE(game->fakeHttp()->requests().empty());
+    EXPECT_NE(game->fakeHttp()->requests().back().url.find("cd=Playarea1"), std::string::npos);
+
+    const auto& s = k->state();
+    EXPECT_EQ(s.nextPlate, 1);
+    EXPECT_EQ(s.isBookOpen, 0);
+    EXPECT_GE(s.bubbleAfter, 1);
+    EXPECT_LE(s.bubbleAfter, 4);
+    EXPECT_EQ(k->book().layer->position(), app::dp(0, 1500));
+    for (int i = 0; i < kPlates; ++i) {
+        EXPECT_EQ(k->plate(i)->scaleX(), 0);
+        EXPECT_EQ(k->plateDish(i)->position(), app::dp(platePlace(i)));
+    }
+    EXPECT_EQ(k->bubble()->scaleX(), 0);
+    EXPECT_FALSE(k->crumbs()->isActive());
+    EXPECT_FALSE(k->sparkle()->isActive());
+    EXPECT_EQ(k->sparkle()->startSize(), 5);
+    EXPECT_EQ(k->sparkle()->endSize(), 15);
+    EXPECT_TRUE(k->isTouchEnabled());
+    EXPECT_TRUE(k->isKeypadEnabled());
+    EXPECT_EQ(k->anchorPoint(), (Vec2{0.5f, 0}));
+}
+
+TEST_F(KitchenTest, TheCharacterAsksForFoodAndTheHandPointsAtTheBook) {
+    game->wait(0.15);
+    EXPECT_EQ(effectCount("MAy I have something to eat please.ogg"), 0);
+    game->wait(0.1);
+    EXPECT_EQ(effectCount("MAy I have something to eat please.ogg"), 1);
+    EXPECT_FALSE(k->hintHand().isRunning());
+    game->wait(0.8);
+    EXPECT_TRUE(k->hintHand().isRunning());
+}
+
+TEST_F(KitchenTest, BubbleAfterIsOneToFourWithEveryValueSeen) {
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 24 && seen.size() < 4; ++seed) {
+        start(1, seed);
+        seen.insert(k->state().bubbleAfter);
+    }
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4}));
+}
+
+class KitchenCharacter4 : public KitchenTest {
+protected:
+    void SetUp() override { start(4); }
+};
+
+TEST_F(KitchenCharacter4, ShowsCharacterFoursBodyAndHair) {
+    EXPECT_EQ(k->rig().character(), 4);
+    EXPECT_EQ(k->rig().bodyPosition(), app::dp(507, 56));
+    EXPECT_EQ(k->rig().part(CharacterRig::Hair)->position(), app::dp(537, 384));
+    EXPECT_EQ(k->rig().walkingBody()->pictureName(), "CHAR4_WALK1.png");
+    walkIn();
+    EXPECT_TRUE(k->rig().frontBody()->isVisible());
+    EXPECT_EQ(k->rig().frontBody()->pictureName(), "CHAR4_FRONT.png");
+    EXPECT_EQ(k->rig().frontBody()->position(), app::dp(507, 56));
+}
+
+TEST_F(KitchenTest, MenuBookButtonOpensTheBookAndSendsTheHandAway) {
+    walkIn();
+    openBook();
+    EXPECT_EQ(effectCount("Menu openning.ogg"), 1);
+    EXPECT_EQ(k->state().isBookOpen, 1);
+    EXPECT_EQ(k->book().layer->position(), (Vec2{0, 0}));
+    EXPECT_FALSE(k->hintHand().isRunning());
+    EXPECT_EQ(k->hintHand().sprite()->position(), app::offScreen());
+}
+
+TEST_F(KitchenTest, BookOpenedBeforeTheTurnKeepsTheHandAway) {
+    openBook();
+    game->wait(1.5);
+    EXPECT_FALSE(k->hintHand().isRunning());
+    EXPECT_EQ(k->hintHand().sprite()->position(), app::offScreen());
+}
+
+TEST_F(KitchenTest, WhileTheBookIsOpenThePopupAndLanguageButtonDoNotReact) {
+    walkIn();
+    k->showPopup(1);
+    game->wait(0.7);
+    openBook();
+    rec.clear();
+    tapNode(*game, *k->bubble());
+    tapNode(*game, *k->languageButton());
+    EXPECT_EQ(var_lang_open, 0);
+    EXPECT_TRUE(rec.of("transition").empty());
+    EXPECT_FALSE(game->log().contains("Screen not available: PlayArea_2Brush"));
+}
+
+struct PopupCase {
+    int kind;
+    const char* target;
+    const char* picture;
+};
+
+class KitchenPopup : public KitchenTest, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(KitchenPopup, EachKindLeadsToItsActivity) {
+    const PopupCase c = GetParam();
+    walkIn();
+    EXPECT_EQ(k->bubble()->scaleX(), 0);
+    k->showPopup(c.kind);
+    game->wait(0.7);
+    const float m = app::meanDesignScale();
+    EXPECT_NEAR(k->bubble()->scaleX(), m, 1e-4);
+    EXPECT_EQ(k->bubble()->pictureName(), c.picture);
+    rec.clear();
+    int clicks = effectCount("buttons.ogg");
+    tapNode(*game, *k->bubble());
+    EXPECT_EQ(effectCount("buttons.ogg"), clicks + 1);
+    EXPECT_TRUE(changeRequested(*game, rec, c.target, 0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KitchenPopup,
+                         ::testing::Values(PopupCase{1, "PlayArea_2Brush", "popup_1.png"},
+                                           PopupCase{2, "PlayArea_3Wash", "popup_2.png"},
+                                           PopupCase{3, "PlayArea_4Toilet", "popup_3.png"}));
+
+TEST_F(KitchenTest, RandomPopupPicksAKindOneToThree) {
+    std::set<int> seen;
+    for (int i = 0; i < 40; ++i) {
+        k->Show_Random_Popup();
+        seen.insert(k->state().bubbleKind);
+    }
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
+}
+
+TEST_F(KitchenTest, MiniGameButtonPulsesAndLeaves) {
+    walkIn();
+    rec.clear();
+    tapNode(*game, *k->miniGameButton());
+    EXPECT_EQ(effectCount("buttons.ogg"), 1);
+    EXPECT_TRUE(changeRequested(*game, rec, "PlayArea_5Mini_Main", 0.5));
+}
+
+TEST_F(KitchenTest, MiniGameButtonUnderTheOpenBookDoesNothing) {
+    walkIn();
+    openBook();
+    rec.clear();
+    k->fun_MiniAction();
+    EXPECT_TRUE(rec.of("transition").empty());
+    EXPECT_FALSE(game->log().contains("Screen not available: PlayArea_5Mini_Main"));
+}
+
+// Opens the settings panel and waits until its buttons take touches.
+void openPanel(HeadlessGame& g, PlayArea_1& k) {
+    tapNode(g, *k.panel().gearButton());
+    g.wait(1.1);
+}
+
+TEST_F(KitchenTest, MenuButtonLeavesForTheCharacterSelectionAfterADelay) {
+    walkIn();
+    openPanel(*game, *k);
+    rec.clear();
+    tapNode(*game, *k->panel().menuButton());
+    game->wait(0.5);
+    EXPECT_TRUE(rec.of("transition").empty());
+    game->wait(0.15);
+    EXPECT_TRUE(changeRequested(*game, rec, "Character_Selection", 1.0));
+}
+
+TEST_F(KitchenTest, BackKeyBeatsTheMenuButtonsPendingNavigation) {
+    walkIn();
+    openPanel(*game, *k);
+    tapNode(*game, *k->panel().menuButton());
+    game->wait(0.3);
+    rec.clear();
+    game->back();
+    game->frames(1);
+    EXPECT_EQ(game->screenName(), "Character_Selection");
+    ASSERT_EQ(rec.of("transition").size(), 1u);
+    EXPECT_EQ(rec.of("transition")[0].find("kind")->string(), "none");
+    game->wait(1.0);
+    EXPECT_EQ(rec.of("transition").size(), 1u);
+    EXPECT_EQ(game->screenName(), "Character_Selection");
+}
+
+TEST_F(KitchenTest, LanguageButtonOpensThePopupAndTheBackKeyClosesIt) {
+    walkIn();
+    tapNode(*game, *k->languageButton());
+    EXPECT_EQ(var_lang_open, 10);
+    auto popup = langauge2.lock();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->parent(), k);
+    game->wait(0.6);
+    EXPECT_EQ(k->languageButton()->position(), app::dp(925, 621));
+    game->back();
+    game->frames(1);
+    EXPECT_EQ(var_lang_open, 0);
+    EXPECT_EQ(game->screenName(), "PlayArea_1");
+    game->back();
+    game->frames(1);
+    EXPECT_EQ(game->screenName(), "Character_Selection");
+}
+
+// The menu button's navigation may fire while the popup is open: the popup goes with
+// its screen and the next screen does not believe a popup is still open.
+TEST_F(KitchenTest, NavigationWithThePopupOpenLeavesNoPopupFlagBehind) {
+    walkIn();
+    openPanel(*game, *k);
+    tapNode(*game, *k->panel().menuButton());
+    game->frames(1);
+    tapNode(*game, *k->languageButton());
+    EXPECT_EQ(var_lang_open, 10);
+    game->wait(2.0);
+    EXPECT_EQ(game->screenName(), "Character_Selection");
+    EXPECT_EQ(var_lang_open, 0);
+    EXPECT_TRUE(langauge2.expired());
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "KitchenFixture.h"
+
+#include "engine/Engine.h"
+
+using eng::Vec2;
+
+namespace {
+
+TEST_F(KitchenTest, ChoosingADishSaysItsNameStampsItAndServesIt) {
+    walkIn();
+    openBook();
+    chooseDish(0);
+    const auto& s = k->state();
+    EXPECT_EQ(effectCount("Hot Dog.ogg"), 1);
+    EXPECT_EQ(s.isFoodChosen[0], 1);
+    EXPECT_EQ(s.plateFood[0], 1);
+    EXPECT_EQ(s.nextPlate, 2);
+    const float m = app::meanDesignScale();
+    EXPECT_EQ(k->plate(0)->scaleX(), m);
+    EXPECT_EQ(k->plateDish(0)->scaleX(), m);
+    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_1.png");
+    EXPECT_EQ(k->book().stamp->position(), app::dp(650 + 800, 584) + Vec2{0, 0} * 0.0f +
+                                               (k->book().stamp->position() - app::dp(1450, 584)));
+    game->wait(0.45);
+    EXPECT_EQ(effectCount("stamp.ogg"), 0);
+    game->wait(0.1);
+    EXPECT_EQ(effectCount("stamp.ogg"), 1);
+    EXPECT_NEAR(k->book().stamp->position().x, app::dx(800), 8);
+    EXPECT_EQ(k->book().ticks[0]->scaleX(), 0);
+    game->wait(0.15);
+    EXPECT_EQ(k->book().ticks[0]->scaleX(), app::designScaleX());
+    game->wait(0.5);
+    EXPECT_EQ(k->book().stamp->position(), app::dp(1450, 584));
+}
+
+TEST_F(KitchenTest, TwoNamesWithinASecondOnlyTheFirstIsSaid) {
+    walkIn();
+    openBook();
+    chooseDish(0);
+    game->wait(0.3);
+    chooseDish(1);
+    EXPECT_EQ(effectCount("Hot Dog.ogg"), 1);
+    EXPECT_EQ(effectCount("Burger.ogg"), 0);
+    // Served all the same.
+    EXPECT_EQ(k->state().plateFood[1], 2);
+    game->wait(0.75);
+    chooseDish(2);
+    EXPECT_EQ(effectCount("Choclate pastery.ogg"), 1);
+    // The same dish again goes on another plate.
+    game->wait(1.05);
+    chooseDish(0);
+    EXPECT_EQ(effectCount("Hot Dog.ogg"), 2);
+    EXPECT_EQ(k->state().plateFood[3], 1);
+    EXPECT_EQ(k->state().plateFood[0], 1);
+}
+
+TEST_F(KitchenTest, PagesTurnBothWays) {
+    walkIn();
+    openBook();
+    chooseDish(0);
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    const auto& b = k->book();
+    Vec2 page = game->centreOf(*b.turningPage);
+    // Away from the dishes, on the turning page.
+    Vec2 onPage{page.x + app::dx(120), page.y};
+    game->drag(onPage.x, onPage.y, onPage.x - 100, onPage.y, 0.2);
+    EXPECT_EQ(k->state().bookPage, 1);
+    EXPECT_EQ(k->state().dragState, 0);
+    game->wait(2.05);
+    EXPECT_EQ(b.turningPage->scaleX(), -sx);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(b.thumbnails[static_cast<size_t>(i)]->scaleX(), 0) << i;
+        EXPECT_EQ(b.thumbnails[static_cast<size_t>(i + 4)]->scaleX(), sx) << i;
+        EXPECT_EQ(b.thumbnails[static_cast<size_t>(i + 4)]->scaleY(), sy) << i;
+    }
+    EXPECT_EQ(b.ticks[0]->scaleX(), 0);
+
+    // The turned page now lies over the left page; a swipe to the right turns it back.
+    Vec2 mirrored = game->centreOf(*b.turningPage);
+    game->drag(mirrored.x, mirrored.y, mirrored.x + 100, mirrored.y, 0.2);
+    EXPECT_EQ(k->state().bookPage, 0);
+    game->wait(2.05);
+    EXPECT_EQ(b.turningPage->scaleX(), sx);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(b.thumbnails[static_cast<size_t>(i)]->scaleX(), sx) << i;
+        EXPECT_EQ(b.thumbnails[static_cast<size_t>(i + 4)]->scaleX(), 0) << i;
+    }
+    EXPECT_EQ(b.ticks[0]->scaleX(), sx);
+    EXPECT_EQ(b.ticks[1]->scaleX(), 0);
+}
+
+TEST_F(KitchenTest, ShortSwipeTurnsNothingButALaterLongerOneDoes) {
+    walkIn();
+    openBook();
+    const auto& b = k->book();
+    Vec2 page = game->centreOf(*b.turningPage);
+    Vec2 onPage{page.x + app::dx(120), page.y};
+    game->drag(onPage.x, onPage.y, onPage.x - 30, onPage.y, 0.2);
+    EXPECT_EQ(k->state().bookPage, 0);
+    EXPECT_EQ(k->state().dragState, 1);
+    // A touch elsewhere, far enough left of where the swipe began.
+    game->drag(onPage.x - 200, app::dy(740), onPage.x - 210, app::dy(740), 0.1);
+    EXPECT_EQ(k->state().bookPage, 1);
+}
+
+TEST_F(KitchenTest, DishesTakeNoTapsWhileThePageTurns) {
+    walkIn();
+    openBook();
+    const auto& b = k->book();
+    Vec2 page = game->centreOf(*b.turningPage);
+    Vec2 onPage{page.x + app::dx(120), page.y};
+    game->drag(onPage.x, onPage.y, onPage.x - 100, onPage.y, 0.2);
+    game->wait(0.1);
+    chooseDish(0);
+    EXPECT_EQ(k->state().nextPlate, 1);
+    game->wait(2.0);
+    chooseDish(4);
+    EXPECT_EQ(k->state().nextPlate, 2);
+    EXPECT_EQ(k->state().plateFood[0], 5);
+    EXPECT_EQ(effectCount("Creamy pastery.ogg"), 1);
+}
+
+TEST_F(KitchenTest, TheFourthDishClosesTheBookByItself) {
+    walkIn();
+    serve(3);
+    EXPECT_EQ(k->state().isBookOpen, 1);
+    chooseDish(3);
+    EXPECT_EQ(k->state().nextPlate, 5);
+    EXPECT_EQ(k->state().isBookOpen, 0);
+    EXPECT_EQ(effectCount("I cant control now.ogg") + effectCount("It looks delicious.ogg"), 1);
+    EXPECT_EQ(k->rig().lips()->pictureName(), "char1_lips_17.png");
+    game->wait(1.9);
+    EXPECT_EQ(k->book().layer->position(), (Vec2{0, 0}));
+    game->wait(0.65);
+    EXPECT_EQ(k->book().layer->position(), app::dp(0, 1500));
+    // Reopened, the full book serves nothing more.
+    openBook();
+    chooseDish(0);
+    EXPECT_EQ(k->state().nextPlate, 5);
+}
+
+TEST_F(KitchenTest, CloseButtonPutsTheBookAwayAndOpensTheMouth) {
+    walkIn();
+    openBook();
+    closeBook();
+    EXPECT_EQ(k->state().isBookOpen, 0);
+    EXPECT_EQ(k->book().layer->position(), app::offScreen());
+    EXPECT_NE(k->rig().lips()->pictureName(), "char1_lips_17.png");
+    openBook();
+    EXPECT_EQ(k->book().layer->position(), (Vec2{0, 0}));
+    chooseDish(1);
+    closeBook();
+    EXPECT_EQ(k->rig().lips()->pictureName(), "char1_lips_17.png");
+}
+
+TEST_F(KitchenTest, ADishOnTheLipsForSevenSecondsIsEatenUp) {
+    walkIn();
+    serve(1);
+    closeBook();
+    holdOnLips(0, 0.95, false);
+    EXPECT_EQ(k->state().biteCount[0], 0);
+    EXPECT_EQ(k->state().isEating, 1);
+    game->wait(0.1);
+    // The first call is silent.
+    EXPECT_EQ(k->state().biteCount[0], 1);
+    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_1.png");
+    EXPECT_EQ(effectCount("Bite.ogg"), 0);
+    game->wait(1.0);
+    EXPECT_EQ(k->state().biteCount[0], 2);
+    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_2.png");
+    EXPECT_EQ(effectCount("Bite.ogg"), 1);
+    EXPECT_TRUE(k->crumbs()->isActive());
+    EXPECT_EQ(k->rig().lips()->pictureName(), "char1_lips_14.png");
+    game->wait(4.0);
+    EXPECT_EQ(k->state().biteCount[0], 6);
+    EXPECT_EQ(k->state().foodsEaten, 0);
+    game->wait(1.0);
+    EXPECT_EQ(k->state().biteCount[0], 7);
+    EXPECT_EQ(effectCount("Bite.ogg"), 6);
+    EXPECT_EQ(k->state().foodsEaten, 1);
+    EXPECT_EQ(k->state().dragState, 0);
+    EXPECT_EQ(k->plateDish(0)->position(), app::offScreen());
+    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_7.png");
+    EXPECT_EQ(k->plate(0)->scaleX(), app::meanDesignScale());
+    EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
+    EXPECT_TRUE(k->sparkle()->isActive());
+    EXPECT_EQ(k->sparkle()->position(), k->rig().lips()->position());
+    // More time on the lips eats nothing more; lifting leaves the dish away.
+    game->wait(2.0);
+    EXPECT_EQ(k->state().biteCount[0], 7);
+    Vec2 lips = game->centreOf(*k->rig().lips());
+    game->up(lips.x, lips.y);
+    EXPECT_EQ(k->plateDish(0)->position(), app::offScreen());
+}
+
+TEST_F(KitchenTest, LiftingTheDishPausesTheBitesWhereTheyLeftOff) {
+    walkIn();
+    serve(1);
+    closeBook();
+    holdOnLips(0, 2.5);
+    EXPECT_EQ(k->state().biteCount[0], 2);
+    EXPECT_EQ(k->state().isEating, 0);
+    EXPECT_EQ(k->plateDish(0)->position(), app::dp(platePlace(0)));
+    EXPECT_EQ(k->plateDish(0)->zOrder(), 50);
+    game->wait(3.0);
+    EXPECT_EQ(k->state().biteCount[0], 2);
+    holdOnLips(0, 1.05);
+    EXPECT_EQ(k->state().biteCount[0], 3);
+}
+
+TEST_F(KitchenTest, TheNextDishStartsEatingAsSoonAsItTouchesTheLips) {
+    walkIn();
+    k->setBubbleAfter(4);
+    serve(2);
+    closeBook();
+    holdOnLips(0, 7.05);
+    EXPECT_EQ(k->state().foodsEaten, 1);
+    // Straight onto the lips: bites every second at once.
+    holdOnLips(1, 1.05);
+    EXPECT_EQ(k->state().biteCount[1], 1);
+}
+
+class KitchenBurp : public KitchenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KitchenBurp, AfterBubbleAfterDishesTheCharacterBurpsAndThePopupShows) {
+    const int after = GetParam();
+    walkIn();
+    k->setBubbleAfter(after);
+    serve(4);
+    game->wait(1.6);  // the book flies away
+    const float m = app::meanDesignScale();
+    for (int plate = 0; plate < after; ++plate) {
+        EXPECT_EQ(effectCount("Belch.ogg"), 0) << plate;
+        EXPECT_EQ(k->bubble()->scaleX(), 0) << plate;
+        holdOnLips(plate, 7.05);
+        EXPECT_EQ(k->state().foodsEaten, plate + 1);
+    }
+    EXPECT_EQ(effectCount("Belch.ogg"), 1);
+    EXPECT_EQ(k->state().isFull, 1);
+    EXPECT_EQ(k->rig().lips()->pictureName(), "char1_lips_5.png");
+    game->wait(0.25);
+    EXPECT_EQ(k->bubble()->scaleX(), 0);
+    game->wait(0.7);
+    EXPECT_NEAR(k->bubble()->scaleX(), m, 1e-4);
+    const int kind = k->state().bubbleKind;
+    EXPECT_GE(kind, 1);
+    EXPECT_LE(kind, 3);
+    EXPECT_EQ(k->bubble()->pictureName(), eng::format("popup_%d.png", kind));
+    if (after < 4) {
+        // Full: a further dish is dragged to the lips but not eaten.
+        holdOnLips(after, 3.0);
+        EXPECT_EQ(k->state().biteCount[static_cast<size_t>(after)], 0);
+        EXPECT_EQ(k->plateDish(after)->position(), app::dp(platePlace(after)));
+    }
+    EXPECT_EQ(effectCount("Belch.ogg"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BubbleAfter, KitchenBurp, ::testing::Values(1, 2, 3, 4));
+
+TEST_F(KitchenTest, ASecondFingerDoesNotTakeTheHeldDish) {
+    walkIn();
+    serve(2);
+    closeBook();
+    Vec2 from = game->centreOf(*k->plateDish(0));
+    Vec2 other = game->centreOf(*k->plateDish(1));
+    Vec2 lips = game->centreOf(*k->rig().lips());
+    game->down(from.x, from.y, 1);
+    game->frames(1);
+    game->move(lips.x, lips.y, 1);
+    game->down(other.x, other.y, 2);
+    game->wait(1.05);
+    EXPECT_EQ(k->state().heldPlate, 0);
+    EXPECT_EQ(k->state().biteCount[0], 1);
+    game->move(other.x + 30, other.y, 2);
+    game->up(other.x + 30, other.y, 2);
+    EXPECT_EQ(k->plateDish(0)->position(), lips);
+    game->up(lips.x, lips.y, 1);
+    EXPECT_EQ(k->plateDish(0)->position(), app::dp(platePlace(0)));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "EngineFixture.h"
+
+#include "engine/Action.h"
+
+using namespace eng;
+
+namespace {
+
+class Timers : public EngineFixture {
+  protected:
+    Timers() : scene_(stage()), node_(Node::create()) { scene_->addChild(node_); }
+    ScenePtr scene_;
+    NodePtr node_;
+};
+
+} // namespace
+
+TEST_F(Timers, IntervalFiresOnTheFramesWhereItIsDue) {
+    std::vector<int> at;
+    std::vector<float> args;
+    node_->schedule(
+        "tick",
+        [&](float dt) {
+            at.push_back(frameNo());
+            args.push_back(dt);
+        },
+        0.19f);
+    frames(60);
+    // 0.19, 0.38, 0.57, 0.76, 0.95 s reached at these frames of 1/60 s.
+    EXPECT_EQ(at, (std::vector<int>{12, 23, 35, 46, 57}));
+    EXPECT_FLOAT_EQ(args.front(), 0.19f);
+}
+
+TEST_F(Timers, ZeroIntervalFiresEveryFrameWithDt) {
+    int n = 0;
+    node_->schedule("frame", [&](float dt) {
+        ++n;
+        EXPECT_NEAR(dt, kFrame, 1e-6);
+    });
+    frames(10);
+    EXPECT_EQ(n, 10);
+}
+
+TEST_F(Timers, RepeatAndDelayCountFires) {
+    std::vector<int> at;
+    node_->schedule(
+        "r", [&](float) { at.push_back(frameNo()); }, 0.1f, 2, 0.5f);
+    frames(120);
+    EXPECT_EQ(at, (std::vector<int>{30, 36, 42})); // first after the delay, then 2 repeats
+    EXPECT_FALSE(node_->isScheduled("r"));
+}
+
+TEST_F(Timers, PendingKeyIsNeitherDoubledNorRestarted) {
+    std::vector<std::string> fired;
+    node_->schedule(
+        "a", [&](float) { fired.push_back("first:" + std::to_string(frameNo())); }, 0.5f);
+    frames(20);
+    node_->schedule(
+        "a", [&](float) { fired.push_back("second"); }, 0.5f);
+    node_->scheduleOnce(
+        "a", [&](float) { fired.push_back("once"); }, 0.1f);
+    frames(10);
+    EXPECT_EQ(fired, (std::vector<std::string>{"first:30"}));
+}
+
+TEST_F(Timers, OnceFiresOnceAndCanBeScheduledAgainAfterwards) {
+    std::vector<int> at;
+    node_->scheduleOnce(
+        "o", [&](float) { at.push_back(frameNo()); }, 0.3f);
+    EXPECT_TRUE(node_->isScheduled("o"));
+    frames(40);
+    EXPECT_EQ(at, (std::vector<int>{18}));
+    EXPECT_FALSE(node_->isScheduled("o"));
+    // Scheduling the same key from its own callback is allowed.
+    node_->scheduleOnce(
+        "o",
+        [&](float) {
+            at.push_back(frameNo());
+            node_->scheduleOnce(
+                "o", [&](float) { at.push_back(frameNo()); }, 0.1f);
+        },
+        0.1f);
+    frames(20);
+    EXPECT_EQ(at, (std::vector<int>{18, 46, 52}));
+}
+
+TEST_F(Timers, UnscheduleInsideACallback) {
+    int self = 0, victim = 0, added = 0;
+    node_->schedule("self", [&](float) {
+        if (++self == 3) node_->unschedule("self");
+        if (self == 1) {
+            node_->unschedule("victim"); // due this very frame, later in the list
+            node_->schedule("added", [&](float) { ++added; });
+        }
+    });
+    node_->schedule("victim", [&](float) { ++victim; });
+    frames(10);
+    EXPECT_EQ(self, 3);
+    EXPECT_EQ(victim, 0);
+    EXPECT_EQ(added, 9); // added in frame 1, counted from frame 2
+}
+
+TEST_F(Timers, NodeRemovedMidFrameNeverFiresAgain) {
+    auto victim = Node::create();
+    scene_->addChild(victim);
+    int victimFired = 0;
+    bool moved = false;
+    victim->schedule(
+        "v", [&](float) { ++victimFired; }, 0.1f);
+    victim->runAction(sequence(delay(0.2f), callFunc([&] { moved = true; })));
+    std::weak_ptr<Node> weak = victim;
+    // node_ comes first in the walk and removes the victim in the frame the victim is due.
+    node_->scheduleOnce(
+        "kill",
+        [&](float) {
+            victim->removeFromParent();
+            victim.reset();
+        },
+        0.1f);
+    frames(30);
+    EXPECT_EQ(victimFired, 0);
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(Timers, WaitUntilOnStageAndStopWhenRemoved) {
+    auto n = Node::create();
+    int once = 0, every = 0;
+    n->scheduleOnce(
+        "once", [&](float) { ++once; }, 0.1f);
+    n->schedule("every", [&](float) { ++every; });
+    frames(30);
+    EXPECT_EQ(once + every, 0);
+    scene_->addChild(n);
+    frames(5);
+    EXPECT_EQ(once, 0);
+    frames(1);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(every, 6);
+    n->removeFromParent();
+    EXPECT_FALSE(n->isScheduled("every"));
+    scene_->addChild(n);
+    frames(5);
+    EXPECT_EQ(every, 6);
+}
+
+TEST_F(Timers, ActionsStepBeforeTimers) {
+    std::vector<std::string> order;
+    node_->runAction(repeatForever(callFunc([&] { order.push_back("action"); })));
+    node_->schedule("t", [&](float) { order.push_back("timer"); });
+    frames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"action", "timer", "action", "timer"}));
+}

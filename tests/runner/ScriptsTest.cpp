@@ -1,0 +1,90 @@
+// The scripts in tests/scripts/ are documentation and tests at once: each must run to its
+// end (every expect-screen holds). A line "# options: ..." gives the runner options.
+
+#include "tools/runner/lib/Runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> optionsOf(const fs::path& script) {
+    std::ifstream in(script);
+    std::vector<std::string> args;
+    const std::string marker = "# options:";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(marker, 0) != 0) continue;
+        std::istringstream w(line.substr(marker.size()));
+        for (std::string a; w >> a;)
+            args.push_back(a);
+    }
+    return args;
+}
+
+std::vector<fs::path> scripts() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(fs::path(HABITS_SOURCE_DIR) / "tests" / "scripts"))
+        if (e.path().extension() == ".txt") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RunnerScripts, EveryScriptRunsToItsEnd) {
+    auto all = scripts();
+    ASSERT_FALSE(all.empty());
+    for (const auto& path : all) {
+        std::vector<std::string> args = optionsOf(path);
+        args.push_back("--script");
+        args.push_back(path.string());
+        std::istringstream none;
+        std::ostringstream events, err;
+        EXPECT_EQ(runnerMain(args, none, events, err), 0) << path.filename() << ": " << err.str();
+        EXPECT_FALSE(events.str().empty()) << path.filename();
+    }
+}
+
+// The program itself: files in and out, exit status.
+TEST(RunnerProgram, WritesTheEventsFileAndReportsStatus) {
+    fs::path runner = fs::path(HABITS_BINARY_DIR) / "runner";
+    if (!fs::exists(runner)) GTEST_SKIP() << "runner not built";
+    fs::path dir = fs::temp_directory_path() / ("runner-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "good.txt")
+            << "wait 0.2\ntap 538 203\nframes 2\nexpect-screen MainScreen\n";
+        std::ofstream(dir / "bad.txt") << "wait 0.2\nfly away\n";
+    }
+    auto status = [&](const std::string& args) {
+        std::string cmd = runner.string() + " " + args + " 2>" + (dir / "err.txt").string();
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    EXPECT_EQ(status("--script " + (dir / "good.txt").string() + " --events " +
+                     (dir / "events.jsonl").string() + " --data-dir " + (dir / "data").string()),
+              0);
+    std::ifstream events(dir / "events.jsonl");
+    std::string first;
+    ASSERT_TRUE(std::getline(events, first));
+    EXPECT_EQ(first.rfind("{\"t\":", 0), 0u) << first;
+
+    EXPECT_EQ(status("--script " + (dir / "bad.txt").string() + " --events /dev/null"), 2);
+    std::ifstream err(dir / "err.txt");
+    std::string msg((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(msg.find("script line 2"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("fly away"), std::string::npos) << msg;
+
+    EXPECT_EQ(status("--bogus < /dev/null > /dev/null"), 2);
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The language popup over the main screen: opening, choosing, closing, the back key, and a
+// popup whose screen is replaced under it.
+
+#include "Fixtures.h"
+
+#include "app/Design.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
+#include "engine/Menu.h"
+#include "screens/LanguageSelection.h"
+#include "screens/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+MainScreen* mainOf(HeadlessGame& g) { return dynamic_cast<MainScreen*>(g.screen()); }
+
+void tapNode(HeadlessGame& g, const eng::Node& n) {
+    eng::Vec2 c = g.centreOf(n);
+    g.tap(c.x, c.y);
+}
+
+// Enters the main screen and opens its popup with the language button.
+LanguageSelection* openOnMain(HeadlessGame& g) {
+    app::changeScreen("MainScreen");
+    g.frames(1);
+    g.wait(2.0); // the language button has grown in
+    tapNode(g, *mainOf(g)->languageButton());
+    return dynamic_cast<LanguageSelection*>(langauge.lock().get());
+}
+
+int effectCount(HeadlessGame& g, const std::string& file) {
+    const auto& e = g.audio().effectsPlayed();
+    return static_cast<int>(std::count(e.begin(), e.end(), file));
+}
+
+TEST(LanguagePopup, OpensOverTheMainScreenAndTellsTheHost) {
+    HeadlessGame g;
+    app::changeScreen("MainScreen");
+    g.frames(1);
+    g.wait(2.0);
+    g.host().clear();
+    tapNode(g, *mainOf(g)->languageButton());
+    auto popup = langauge.lock();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(var_lang_open, 10);
+    EXPECT_EQ(popup->parent(), g.screen());
+    EXPECT_EQ(popup->zOrder(), 1000);
+    EXPECT_EQ(g.host().methods(), (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+    EXPECT_NE(g.find("PopUp_Box.png"), nullptr);
+    EXPECT_TRUE(g.log().contains("Analytics (not sent): ?v=1&ul=en-us&t=appview&sr=1024x768"
+                                 "&an=Little%20Habits&a=448166238&tid=UA-00000000-1"
+                                 "&aid=com.littlehabits.game&cid=Little%20HabitsUA-00000000-1"
+                                 "&_u=.sB&av=1.1.4&_v=ma1b3&cd=Languageview&qt=2500&z=185"));
+}
+
+struct LayoutCase {
+    int w, h;
+    const char* background;
+    int item;
+    eng::Vec2 at; // design position before the orientation's scale
+    eng::Vec2 close;
+    float boxRotation;
+};
+
+class PopupLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PopupLayout, PlacesItemsForTheOrientation) {
+    const auto& c = GetParam();
+    HeadlessGame g(windowOf(c.w, c.h));
+    auto screen = g.screen();
+    auto popup = openLanguagePopup(*screen, langauge);
+    ASSERT_NE(popup, nullptr);
+    const bool landscape = c.w > c.h;
+    const float sx = landscape ? c.w / 1024.0f : c.w / 768.0f;
+    const float sy = landscape ? c.h / 768.0f : c.h / 1024.0f;
+    eng::Node* bg = g.find(c.background);
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->tag(), 1000);
+    EXPECT_EQ(bg->parent()->position(), eng::Vec2(c.w / 2.0f, c.h / 2.0f));
+    EXPECT_FLOAT_EQ(bg->scaleX(), sx);
+    EXPECT_FLOAT_EQ(bg->scaleY(), sy);
+    eng::Node* box = g.find("PopUp_Box.png");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parent(), bg);
+    EXPECT_FLOAT_EQ(box->rotation(), c.boxRotation);
+    eng::Node* item = g.find(eng::format("Language_%d.png", c.item));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->tag(), c.item);
+    EXPECT_EQ(item->parent()->position(), eng::Vec2(c.at.x * sx, c.at.y * sy));
+    EXPECT_FLOAT_EQ(item->scaleX(), 0.6f * app::meanDesignScale());
+    eng::Node* close = g.find("PopUp_Close.png");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->tag(), 1001);
+    EXPECT_EQ(close->parent()->position(), eng::Vec2(c.close.x * sx, c.close.y * sy));
+    EXPECT_FLOAT_EQ(close->scaleX(), (sx + sy) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PopupLayout,
+    ::testing::Values(LayoutCase{1024, 768, "popupScreen_bg.png", 5, {440, 313}, {880, 611}, 90},
+                      LayoutCase{1280, 800, "popupScreen_bg.png", 10, {605, 121}, {880, 611}, 90},
+                      LayoutCase{768, 1024, "Complete_PopupBg.png", 9, {180, 240}, {675, 850}, 0},
+                      LayoutCase{900, 900, "Complete_PopupBg.png", 2, {580, 740}, {675, 850}, 0}));
+
+TEST(LanguagePopup, ChoosingStoresFlushesAndReturnsToTheMainScreen) {
+    HeadlessGame g;
+    LanguageSelection* popup = openOnMain(g);
+    ASSERT_NE(popup, nullptr);
+    int flushes = g.memoryStore()->flushes();
+    int buttons = effectCount(g, "buttons.ogg");
+    eng::Layer* before = g.screen();
+    tapNode(g, *g.find("Language_4.png"));
+    EXPECT_EQ(LanguageID, 4);
+    EXPECT_EQ(effectCount(g, "buttons.ogg"), buttons + 1);
+    EXPECT_TRUE(g.memoryStore()->getBool("IsLocalAppLanguage"));
+    EXPECT_EQ(g.memoryStore()->getInt("MyLanguageCode"), 4);
+    EXPECT_EQ(g.memoryStore()->flushes(), flushes + 2);
+    EXPECT_EQ(popup->position(), eng::Vec2(564654592, 56456456));
+    EXPECT_EQ(var_lang_open, 10);
+    g.wait(0.1 - HeadlessGame::kFrame); // the tap took one frame already
+    g.frames(1);
+    ASSERT_NE(g.screen(), before);
+    EXPECT_EQ(g.screenName(), "MainScreen");
+    EXPECT_EQ(var_lang_open, 0);
+    EXPECT_EQ(mainOf(g)->title()->pictureName(), "Title_russian.png");
+}
+
+TEST(LanguagePopup, ChoosingTheCurrentLanguageStillStoresAndReturns) {
+    HeadlessGame g;
+    openOnMain(g);
+    eng::Layer* before = g.screen();
+    tapNode(g, *g.find("Language_10.png"));
+    EXPECT_EQ(g.memoryStore()->getInt("MyLanguageCode"), 10);
+    g.wait(0.2);
+    EXPECT_NE(g.screen(), before);
+    EXPECT_EQ(mainOf(g)->title()->pictureName(), "Title_English.png");
+}
+
+struct CloseCase {
+    int view;
+    std::vector<std::string> calls;
+};
+
+class PopupClose : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(PopupClose, TellsTheHostByScreenAndRemovesThePopup) {
+    const auto& c = GetParam();
+    HeadlessGame g;
+    ASSERT_NE(openOnMain(g), nullptr);
+    View = c.view;
+    g.host().clear();
+    int buttons = effectCount(g, "buttons.ogg");
+    tapNode(g, *g.find("PopUp_Close.png"));
+    EXPECT_EQ(g.host().methods(), c.calls);
+    EXPECT_EQ(effectCount(g, "buttons.ogg"), buttons + 1);
+    EXPECT_EQ(var_lang_open, 0);
+    EXPECT_EQ(g.find("PopUp_Box.png"), nullptr);
+    g.frames(1);
+    EXPECT_TRUE(langauge.expired()); // the slot keeps its value but can never dangle
+    EXPECT_EQ(g.screenName(), "MainScreen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PopupClose,
+                         ::testing::Values(CloseCase{1, {"mainScreenTrue", "showMore"}},
+                                           CloseCase{2, {"showMore"}}, CloseCase{3, {}},
+                                           CloseCase{8, {}}));
+
+TEST(LanguagePopup, OpenThenBackSendsNotShownHideShownShow) {
+    HeadlessGame g;
+    app::changeScreen("MainScreen");
+    g.frames(1);
+    g.wait(2.0);
+    g.host().clear();
+    tapNode(g, *mainOf(g)->languageButton());
+    g.back();
+    g.frames(1);
+    EXPECT_EQ(g.host().methods(),
+              (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenTrue", "showMore"}));
+    EXPECT_EQ(var_lang_open, 0);
+    EXPECT_EQ(g.find("PopUp_Box.png"), nullptr);
+    // A second back key goes to the host.
+    g.host().clear();
+    g.back();
+    EXPECT_EQ(g.host().methods(), std::vector<std::string>{"getInstance"});
+}
+
+TEST(LanguagePopup, TheBackgroundSwallowsTouches) {
+    HeadlessGame g;
+    ASSERT_NE(openOnMain(g), nullptr);
+    eng::Node* bg = g.find("popupScreen_bg.png");
+    ASSERT_NE(bg, nullptr);
+    eng::Size s = bg->contentSize();
+    eng::Rect covered = bg->nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
+    eng::Vec2 play = g.centreOf(*mainOf(g)->playButton());
+    if (!covered.containsPoint(play)) GTEST_SKIP() << "stand-in art: the popup background is too small";
+    int buttons = effectCount(g, "buttons.ogg");
+    g.tap(play.x, play.y);
+    g.wait(1.0);
+    EXPECT_EQ(effectCount(g, "buttons.ogg"), buttons);
+    EXPECT_FALSE(g.director().isInTransition());
+    EXPECT_EQ(g.screenName(), "MainScreen");
+    EXPECT_EQ(var_lang_open, 10);
+}
+
+TEST(LanguagePopup, AReplacedScreenTakesItsOpenPopupAlong) {
+    HeadlessGame g;
+    ASSERT_NE(openOnMain(g), nullptr);
+    app::changeScreen("SplashActivity", eng::Transition::fade(0.5f));
+    g.frames(2);
+    EXPECT_EQ(var_lang_open, 10); // the old screen is still on stage during the fade
+    g.wait(0.6);
+    EXPECT_EQ(g.screenName(), "SplashActivity");
+    EXPECT_EQ(var_lang_open, 0);
+    EXPECT_TRUE(langauge.expired());
+    // The next main screen's back key goes to the host, not to a popup that is gone.
+    app::changeScreen("MainScreen");
+    g.frames(1);
+    g.host().clear();
+    g.back();
+    EXPECT_EQ(g.host().methods(), std::vector<std::string>{"getInstance"});
+}
+
+TEST(LanguagePopup, AnOldPopupLeavingDoesNotCloseANewerOne) {
+    HeadlessGame g;
+    ASSERT_NE(openOnMain(g), nullptr);
+    auto first = langauge.lock();
+    // A second popup opened over the same screen becomes the open one.
+    ASSERT_NE(openLanguagePopup(*g.screen(), langauge), nullptr);
+    first->removeFromParent();
+    EXPECT_EQ(var_lang_open, 10);
+}
+
+TEST(LanguagePopup, AFreshProcessComesUpInTheChosenLanguage) {
+    auto dir = std::filesystem::path(HABITS_BINARY_DIR) / "test-screens-language";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    HeadlessOptions o;
+    o.dataDir = dir.string();
+    {
+        HeadlessGame g(o);
+        openOnMain(g);
+        tapNode(g, *g.find("Language_9.png"));
+        g.wait(0.2);
+        EXPECT_EQ(mainOf(g)->title()->pictureName(), "Title_hindi.png");
+    }
+    HeadlessGame g(o);
+    EXPECT_EQ(LanguageID, 10); // until the main screen reads the store
+    eng::Node* play = g.find("play_portrait.png");
+    ASSERT_NE(play, nullptr);
+    tapNode(g, *play);
+    g.frames(1);
+    ASSERT_NE(mainOf(g), nullptr);
+    EXPECT_EQ(LanguageID, 9);
+    EXPECT_EQ(mainOf(g)->title()->pictureName(), "Title_hindi.png");
+    EXPECT_EQ(mainOf(g)->bottomText()->pictureName(), "BottomText_hindi.png");
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// The SDL renderer drawing into a software surface: where pixels land for a transform,
+// mirroring, rotation, opacity and tint, blending, the fade overlay, letter-boxing,
+// render texture updates and screenshots.
+
+#include "engine/Draw.h"
+#include "engine/Engine.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "engine/sdl/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0};
+
+// A picture in memory filled quadrant by quadrant (top-left, top-right, bottom-left,
+// bottom-right as seen in the image, rows top down).
+eng::PicturePtr quadrants(int size, Rgb tl, Rgb tr, Rgb bl, Rgb br) {
+    auto pic = std::make_shared<eng::Picture>("quadrants", size, size);
+    eng::Image& img = pic->mutableImage();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Rgb c = y < size / 2 ? (x < size / 2 ? tl : tr) : (x < size / 2 ? bl : br);
+            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = static_cast<uint8_t>(c.r);
+            p[1] = static_cast<uint8_t>(c.g);
+            p[2] = static_cast<uint8_t>(c.b);
+            p[3] = 255;
+        }
+    pic->touch();
+    return pic;
+}
+
+eng::PicturePtr solid(int w, int h, Rgb c) {
+    auto pic = std::make_shared<eng::Picture>("solid", w, h);
+    eng::Image& img = pic->mutableImage();
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = static_cast<uint8_t>(c.r);
+        img.rgba[i + 1] = static_cast<uint8_t>(c.g);
+        img.rgba[i + 2] = static_cast<uint8_t>(c.b);
+        img.rgba[i + 3] = 255;
+    }
+    pic->touch();
+    return pic;
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine_ = std::make_unique<eng::Engine>();
+    }
+    // A frame of `fw` x `fh` pixels showing a design area of `dw` x `dh`.
+    void window(int fw, int fh, int dw, int dh) {
+        auto& d = engine_->director();
+        d.setFrameSize({static_cast<float>(fw), static_cast<float>(fh)});
+        d.setDesignResolution({static_cast<float>(dw), static_cast<float>(dh)});
+        scene_ = eng::Scene::create();
+        d.runWithScene(scene_);
+    }
+    eng::Image render() {
+        eng::Image img;
+        EXPECT_TRUE(eng::renderFrame(*engine_, img));
+        return img;
+    }
+    static Rgb at(const eng::Image& img, int x, int y) {
+        const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static void expectNear(const eng::Image& img, int x, int y, Rgb want, int tol = 12) {
+        Rgb got = at(img, x, y);
+        EXPECT_NEAR(got.r, want.r, tol) << "red at (" << x << ", " << y << ")";
+        EXPECT_NEAR(got.g, want.g, tol) << "green at (" << x << ", " << y << ")";
+        EXPECT_NEAR(got.b, want.b, tol) << "blue at (" << x << ", " << y << ")";
+    }
+
+    std::unique_ptr<eng::Engine> engine_;
+    eng::ScenePtr scene_;
+};
+
+TEST_F(SdlRendererTest, SpriteLandsWhereItsTransformSays) {
+    // Design 200x100 shown at twice the size: world (40..60, 20..30) is window
+    // (80..120, 140..160), y flipped.
+    window(400, 200, 200, 100);
+    auto s = eng::Sprite::createWithPicture(quadrants(20, kRed, kBlue, kRed, kBlue));
+    s->setScaleY(0.5f);
+    s->setPosition(50, 25);
+    scene_->addChild(s);
+    eng::Image img = render();
+    ASSERT_EQ(img.width, 400);
+    ASSERT_EQ(img.height, 200);
+    expectNear(img, 85, 150, kRed);
+    expectNear(img, 115, 150, kBlue);
+    for (auto [x, y] : {std::pair{75, 150}, {125, 150}, {100, 136}, {100, 164}})
+        expectNear(img, x, y, kBlack);
+}
+
+struct MirrorCase {
+    const char* name;
+    float scaleX, scaleY, rotation;
+    bool flipY;
+    Rgb tl, tr, bl, br; // expected on screen
+};
+
+class SdlMirrorTest : public SdlRendererTest, public ::testing::WithParamInterface<MirrorCase> {};
+
+TEST_P(SdlMirrorTest, QuadrantsEndUpWhereExpected) {
+    const MirrorCase& c = GetParam();
+    window(400, 200, 200, 100);
+    auto s = eng::Sprite::createWithPicture(quadrants(20, kRed, kBlue, kGreen, kWhite));
+    s->setPosition(50, 50);
+    s->setScale(c.scaleX, c.scaleY);
+    s->setRotation(c.rotation);
+    s->setFlipY(c.flipY);
+    scene_->addChild(s);
+    // On screen the sprite covers window (80..120, 80..120).
+    eng::Image img = render();
+    expectNear(img, 90, 90, c.tl);
+    expectNear(img, 110, 90, c.tr);
+    expectNear(img, 90, 110, c.bl);
+    expectNear(img, 110, 110, c.br);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, SdlMirrorTest,
+    ::testing::Values(MirrorCase{"plain", 1, 1, 0, false, kRed, kBlue, kGreen, kWhite},
+                      MirrorCase{"mirrorX", -1, 1, 0, false, kBlue, kRed, kWhite, kGreen},
+                      MirrorCase{"mirrorY", 1, -1, 0, false, kGreen, kWhite, kRed, kBlue},
+                      MirrorCase{"flipY", 1, 1, 0, true, kGreen, kWhite, kRed, kBlue},
+                      MirrorCase{"clockwise90", 1, 1, 90, false, kGreen, kRed, kWhite, kBlue},
+                      MirrorCase{"turn180", 1, 1, 180, false, kWhite, kGreen, kBlue, kRed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SdlRendererTest, RotationIsClockwiseAboutTheAnchor) {
+    // A 40x4 bar turned 90 degrees clockwise about its centre stands upright; its red left
+    // end goes to the top.
+    window(200, 100, 200, 100);
+    auto bar = eng::Sprite::createWithPicture(quadrants(40, kRed, kBlue, kRed, kBlue));
+    bar->setScale(1, 0.1f);
+    bar->setPosition(100, 50);
+    bar->setRotation(90);
+    scene_->addChild(bar);
+    eng::Image img = render();
+    expectNear(img, 100, 40, kRed);
+    expectNear(img, 100, 60, kBlue);
+    expectNear(img, 85, 50, kBlack);
+    expectNear(img, 115, 50, kBlack);
+}
+
+TEST_F(SdlRendererTest, QuarterTurnMakesADiamond) {
+    // 40x40 window pixels turned 45 degrees clockwise about (100, 100): each quadrant now
+    // points at one side, and the corners of the unturned square are empty.
+    window(400, 200, 200, 100);
+    auto s = eng::Sprite::createWithPicture(quadrants(20, kRed, kBlue, kGreen, kWhite));
+    s->setPosition(50, 50);
+    s->setScale(2);
+    s->setRotation(45);
+    scene_->addChild(s);
+    eng::Image img = render();
+    expectNear(img, 100, 70, kRed);
+    expectNear(img, 130, 100, kBlue);
+    expectNear(img, 100, 130, kWhite);
+    expectNear(img, 70, 100, kGreen);
+    for (auto [x, y] : {std::pair{64, 64}, {136, 64}, {64, 136}, {136, 136}})
+        expectNear(img, x, y, kBlack);
+}
+
+TEST_F(SdlRendererTest, OpacityAndTintMultiplyDownTheTree) {
+    window(200, 100, 200, 100);
+    auto layer = eng::Layer::create();
+    layer->setOpacity(128);
+    scene_->addChild(layer);
+    auto grey = eng::Sprite::createWithPicture(solid(20, 20, kWhite));
+    grey->setPosition(30, 50);
+    grey->setOpacity(128);
+    layer->addChild(grey);
+    auto tinted = eng::Sprite::createWithPicture(solid(20, 20, kWhite));
+    tinted->setPosition(100, 50);
+    tinted->setColor({255, 0, 0});
+    scene_->addChild(tinted);
+    eng::Image img = render();
+    expectNear(img, 30, 50, {64, 64, 64});
+    expectNear(img, 100, 50, kRed);
+}
+
+TEST_F(SdlRendererTest, AdditiveQuadsAddLightAndOthersBlendOver) {
+    window(100, 100, 100, 100);
+    eng::SoftwareTarget target(100, 100);
+    ASSERT_TRUE(target.ok());
+    auto quad = [](float x, eng::Color4F c, bool additive) {
+        eng::DrawQuad q;
+        q.toWorld = eng::AffineTransform::translation(x, 0);
+        q.w = 50;
+        q.h = 100;
+        q.color = c;
+        q.additive = additive;
+        return q;
+    };
+    std::vector<eng::DrawQuad> quads = {
+        quad(0, {1, 0, 0, 1}, false), quad(50, {1, 0, 0, 1}, false),
+        quad(0, {0, 0, 1, 0.5f}, false), quad(50, {0, 0, 1, 0.5f}, true)};
+    SDL_RenderClear(target.drawer()->renderer());
+    target.drawer()->drawQuads(quads, eng::AffineTransform{1, 0, 0, -1, 0, 100});
+    eng::Image img;
+    target.readPixels(img);
+    expectNear(img, 25, 50, {128, 0, 128}, 3);
+    expectNear(img, 75, 50, {255, 0, 128}, 3);
+}
+
+TEST_F(SdlRendererTest, FadeDarkensTheFrameByTheDirectorsAlpha) {
+    window(100, 100, 100, 100);
+    auto white = eng::Sprite::createWithPicture(solid(100, 100, kWhite));
+    white->setPosition(50, 50);
+    scene_->addChild(white);
+    auto next = eng::Scene::create();
+    auto white2 = eng::Sprite::createWithPicture(solid(100, 100, kWhite));
+    white2->setPosition(50, 50);
+    next->addChild(white2);
+    engine_->director().replaceScene(next, eng::Transition::fade(1.0f));
+    for (int frames : {1, 15, 15, 20}) {
+        for (int i = 0; i < frames; ++i) engine_->frame(1.0 / 60);
+        float alpha = engine_->director().fadeAlpha();
+        int want = static_cast<int>(255 * (1 - alpha) + 0.5f);
+        eng::Image img = render();
+        SCOPED_TRACE(testing::Message() << "fade alpha " << alpha);
+        expectNear(img, 50, 50, {want, want, want}, 3);
+    }
+    EXPECT_GT(engine_->director().fadeAlpha(), 0.0f);
+}
+
+TEST_F(SdlRendererTest, LetterboxBarsStayBlack) {
+    // A 300x100 frame shows the 200x100 design area between two 50-pixel bars; a sprite
+    // larger than the design area is cut at its edges.
+    window(300, 100, 200, 100);
+    auto big = eng::Sprite::createWithPicture(solid(400, 200, kWhite));
+    big->setPosition(100, 50);
+    scene_->addChild(big);
+    eng::Image img = render();
+    expectNear(img, 25, 50, kBlack, 0);
+    expectNear(img, 275, 50, kBlack, 0);
+    expectNear(img, 51, 50, kWhite, 0);
+    expectNear(img, 248, 50, kWhite, 0);
+}
+
+TEST_F(SdlRendererTest, RenderTextureIsUploadedAgainWhenItChanges) {
+    window(100, 100, 100, 100);
+    auto rt = eng::RenderTexture::create(40, 40);
+    rt->setPosition(50, 50);
+    scene_->addChild(rt);
+    eng::SoftwareTarget target(100, 100);
+    eng::Image img;
+    rt->clear(1, 0, 0, 1);
+    target.draw(*engine_);
+    target.readPixels(img);
+    expectNear(img, 50, 50, kRed, 0);
+    rt->clear(0, 1, 0, 1);
+    target.draw(*engine_);
+    target.readPixels(img);
+    expectNear(img, 50, 50, kGreen, 0);
+    EXPECT_EQ(target.drawer()->textureCount(), 1u);
+}
+
+TEST_F(SdlRendererTest, ScreenshotWritesAPngOfTheFrame) {
+    window(64, 48, 64, 48);
+    auto s = eng::Sprite::createWithPicture(solid(10, 10, kBlue));
+    s->setPosition(32, 24);
+    scene_->addChild(s);
+    std::string file = std::string(::testing::TempDir()) + "sdl_shot.png";
+    std::remove(file.c_str());
+    ASSERT_TRUE(eng::screenshot(*engine_, file));
+    eng::Image back;
+    ASSERT_TRUE(eng::decodePng(file, back));
+    EXPECT_EQ(back.width, 64);
+    EXPECT_EQ(back.height, 48);
+    expectNear(back, 32, 24, kBlue, 0);
+    expectNear(back, 2, 2, kBlack, 0);
+    EXPECT_FALSE(eng::screenshot(*engine_, "/nonexistent-folder/shot.png"));
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "engine/Draw.h"
+#include "engine/Dump.h"
+#include "engine/Engine.h"
+#include "engine/Layer.h"
+#include "engine/Particles.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+PicturePtr solidPicture(const char* name, int w, int h, uint8_t r, uint8_t g, uint8_t b,
+                        uint8_t a = 255) {
+    auto p = std::make_shared<Picture>(name, w, h);
+    p->mutableImage() = svc::solidImage(w, h, r, g, b, a);
+    p->touch();
+    return p;
+}
+
+// Pixel at canvas column x, world row y (y up from the bottom).
+const uint8_t* at(const Image& img, int x, int worldY) {
+    int row = img.height - 1 - worldY;
+    return &img.rgba[(static_cast<size_t>(row) * img.width + x) * 4];
+}
+
+void expectPixel(const Image& img, int x, int y, std::array<int, 4> want, int tol = 2) {
+    const uint8_t* p = at(img, x, y);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(p[c], want[c], tol) << "pixel " << x << "," << y << " channel " << c;
+}
+
+struct Canvas : ::testing::Test {
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>(svc::quietServices());
+};
+
+} // namespace
+
+TEST_F(Canvas, SolidSpriteCoversExactlyItsRectangle) {
+    auto rt = RenderTexture::create(64, 64);
+    auto s = Sprite::createWithPicture(solidPicture("red", 16, 16, 255, 0, 0));
+    s->setAnchorPoint({0, 0});
+    s->setPosition(20, 30);
+    rt->begin();
+    rt->visit(*s);
+    rt->end();
+    const Image& img = rt->canvas()->image();
+    EXPECT_NEAR(rt->coverage(), 16.0 * 16 / (64 * 64), 1e-9);
+    expectPixel(img, 20, 30, {255, 0, 0, 255});
+    expectPixel(img, 35, 45, {255, 0, 0, 255});
+    expectPixel(img, 19, 30, {0, 0, 0, 0});
+    expectPixel(img, 36, 30, {0, 0, 0, 0});
+    expectPixel(img, 20, 29, {0, 0, 0, 0});
+    expectPixel(img, 20, 46, {0, 0, 0, 0});
+}
+
+TEST_F(Canvas, ScaledRotatedSpriteCoversItsArea) {
+    auto rt = RenderTexture::create(100, 100);
+    auto s = Sprite::createWithPicture(solidPicture("blue", 10, 20, 0, 0, 255));
+    s->setPosition(50, 50); // centred anchor
+    s->setScale(2);
+    s->setRotation(90); // 40 wide, 20 high after turning
+    rt->begin();
+    rt->visit(*s);
+    rt->end();
+    EXPECT_NEAR(rt->coverage(), 40.0 * 20 / 10000, 0.01);
+    const Image& img = rt->canvas()->image();
+    expectPixel(img, 31, 50, {0, 0, 255, 255});
+    expectPixel(img, 68, 50, {0, 0, 255, 255});
+    expectPixel(img, 50, 62, {0, 0, 0, 0});
+}
+
+TEST_F(Canvas, NodesAreDrawnWithTheirWorldTransform) {
+    auto parent = Node::create();
+    parent->setPosition(10, 10);
+    auto s = Sprite::createWithPicture(solidPicture("g", 4, 4, 0, 255, 0));
+    s->setAnchorPoint({0, 0});
+    s->setPosition(5, 5);
+    parent->addChild(s);
+    auto rt = RenderTexture::create(32, 32);
+    rt->begin();
+    rt->visit(*s);
+    rt->end();
+    expectPixel(rt->canvas()->image(), 15, 15, {0, 255, 0, 255});
+    expectPixel(rt->canvas()->image(), 14, 15, {0, 0, 0, 0});
+}
+
+TEST_F(Canvas, OpacityTintAndAdditiveBlending) {
+    auto rt = RenderTexture::create(8, 8);
+    rt->clear(1, 1, 1, 1);
+    auto s = Sprite::createWithPicture(solidPicture("w", 8, 8, 255, 255, 255));
+    s->setAnchorPoint({0, 0});
+    s->setColor({255, 0, 0});
+    s->setOpacity(128);
+    rt->begin();
+    rt->visit(*s);
+    rt->end();
+    expectPixel(rt->canvas()->image(), 3, 3, {255, 127, 127, 255});
+
+    Image canvas = svc::solidImage(4, 4, 0, 0, 0, 255);
+    auto half = solidPicture("h", 4, 4, 128, 0, 0);
+    DrawQuad q;
+    q.picture = half.get();
+    q.w = q.h = 4;
+    q.additive = true;
+    AffineTransform flip{1, 0, 0, -1, 0, 4};
+    rasterize({q, q}, canvas, flip);
+    expectPixel(canvas, 1, 1, {255, 0, 0, 255}, 2);
+}
+
+TEST_F(Canvas, PictureRowsAreTopDownAndFlipYTurnsThem) {
+    auto pic = std::make_shared<Picture>("two", 2, 2);
+    Image& im = pic->mutableImage();
+    im = svc::solidImage(2, 2, 0, 0, 255);
+    for (int c : {0, 1}) { // top row red
+        im.rgba[c * 4] = 255;
+        im.rgba[c * 4 + 2] = 0;
+    }
+    for (bool flip : {false, true}) {
+        Image canvas = svc::solidImage(2, 2, 0, 0, 0, 0);
+        DrawQuad q;
+        q.picture = pic.get();
+        q.w = q.h = 2;
+        q.flipY = flip;
+        rasterize({q}, canvas, AffineTransform{1, 0, 0, -1, 0, 2}, Sampling::Nearest);
+        expectPixel(canvas, 0, 1,
+                    flip ? std::array<int, 4>{0, 0, 255, 255} : std::array<int, 4>{255, 0, 0, 255});
+        expectPixel(canvas, 0, 0,
+                    flip ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{0, 0, 255, 255});
+    }
+}
+
+TEST_F(Canvas, DrawListOrderVisibilityAndParticles) {
+    auto root = Node::create();
+    auto a = Sprite::createWithPicture(solidPicture("a", 2, 2, 1, 1, 1));
+    auto b = Sprite::createWithPicture(solidPicture("b", 2, 2, 1, 1, 1));
+    auto behind = Sprite::createWithPicture(solidPicture("behind", 2, 2, 1, 1, 1));
+    auto hidden = Sprite::createWithPicture(solidPicture("hidden", 2, 2, 1, 1, 1));
+    root->addChild(b, 2);
+    root->addChild(a, 1);
+    a->addChild(behind, -1);
+    a->addChild(hidden);
+    hidden->setVisible(false);
+    ParticleConfig c;
+    c.maxParticles = 3;
+    c.emissionRate = 1000;
+    c.life = 10;
+    auto ps = ParticleSystem::createWithConfig(c, "p");
+    ps->setPosition(40, 50);
+    root->addChild(ps, 3);
+    ps->updateParticles(0.1f);
+    ASSERT_EQ(ps->particleCount(), 3u);
+
+    std::vector<DrawQuad> quads;
+    collectDrawList(*root, quads);
+    ASSERT_EQ(quads.size(), 6u);
+    EXPECT_EQ(quads[0].picture->name(), "behind");
+    EXPECT_EQ(quads[1].picture->name(), "a");
+    EXPECT_EQ(quads[2].picture->name(), "b");
+    EXPECT_EQ(quads[3].picture, nullptr); // untextured particles
+    Vec2 centre = quads[3].toWorld.apply({quads[3].w / 2, quads[3].h / 2});
+    EXPECT_NEAR(centre.x, 40, 1e-3);
+    EXPECT_NEAR(centre.y, 50, 1e-3);
+}
+
+TEST_F(Canvas, DumpRoundsToThreeDecimals) {
+    auto layer = Layer::create();
+    layer->setScreenName("MainScreen");
+    auto s = Sprite::createWithPicture(solidPicture("pic.png", 10, 10, 0, 0, 0));
+    s->setPosition(1.23456f, -0.0001f);
+    s->setTag(5);
+    layer->addChild(s, 4);
+    Json d = dumpTree(*layer);
+    EXPECT_EQ(d.find("screen")->string(), "MainScreen");
+    const Json& child = d.find("children")->items().at(0);
+    EXPECT_EQ(child.find("type")->string(), "Sprite");
+    EXPECT_EQ(child.find("picture")->string(), "pic.png");
+    EXPECT_EQ(child.find("pos")->dump(), "[1.235,0]");
+    EXPECT_EQ(child.find("z")->number(), 4);
+    EXPECT_EQ(child.find("tag")->number(), 5);
+    EXPECT_EQ(child.find("bbox")->dump(), "[-3.765,-5,10,10]");
+    EXPECT_EQ(child.find("screen"), nullptr);
+}

@@ -1,0 +1,234 @@
+#include "engine/Engine.h"
+#include "engine/headless/Headless.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace eng;
+
+namespace {
+
+struct Rig {
+    headless::HeadlessAudio* audio;
+    headless::MemoryStore* store;
+    headless::RecordingHost* host;
+    headless::CapturingLog* log;
+    headless::FakeHttp* http;
+    std::unique_ptr<Engine> engine;
+    Rig() {
+        Services s;
+        auto a = std::make_unique<headless::HeadlessAudio>();
+        auto st = std::make_unique<headless::MemoryStore>();
+        auto h = std::make_unique<headless::RecordingHost>();
+        auto l = std::make_unique<headless::CapturingLog>();
+        auto f = std::make_unique<headless::FakeHttp>();
+        audio = a.get(), store = st.get(), host = h.get(), log = l.get(), http = f.get();
+        s.audio = std::move(a), s.store = std::move(st), s.host = std::move(h);
+        s.log = std::move(l), s.http = std::move(f);
+        s.resourceDirs = {"/nonexistent"};
+        engine = std::make_unique<Engine>(std::move(s));
+    }
+};
+
+struct App : Application {
+    Engine& e;
+    int launched = 0, background = 0, foreground = 0;
+    explicit App(Engine& engine) : e(engine) {}
+    bool applicationDidFinishLaunching() override { return ++launched == 1; }
+    void applicationDidEnterBackground() override {
+        ++background;
+        e.stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        ++foreground;
+        e.startAnimation();
+    }
+};
+
+} // namespace
+
+TEST(Engine, IsCurrentWhileAliveAndFillsMissingServices) {
+    EXPECT_EQ(Engine::current(), nullptr);
+    {
+        Engine e(svc::quietServices());
+        EXPECT_EQ(Engine::current(), &e);
+        EXPECT_EQ(&eng::director(), &e.director());
+        EXPECT_EQ(eng::store().getInt("x"), 0);
+        EXPECT_FALSE(eng::host().callStatic("A", "b", "()V", {}));
+        EXPECT_EQ(eng::audio().playEffect("a.ogg"), 1u);
+        // The default network answers with a failure on the next frame.
+        bool answered = false;
+        eng::http().send(svc::request("http://example.invalid/", "t"), [&](const HttpResponse& r) {
+            answered = true;
+            EXPECT_FALSE(r.succeeded);
+            EXPECT_EQ(r.tag, "t");
+        });
+        EXPECT_FALSE(answered);
+        e.frame(1.0 / 60);
+        EXPECT_TRUE(answered);
+    }
+    EXPECT_EQ(Engine::current(), nullptr);
+}
+
+TEST(Engine, PostFromAnotherThreadRunsAtTheNextFrameOnTheEngineThread) {
+    Rig r;
+    std::thread::id ranOn;
+    int order = 0, first = 0, second = 0;
+    std::thread t([&] {
+        r.engine->post([&] {
+            ranOn = std::this_thread::get_id();
+            first = ++order;
+            r.engine->post([&] { second = ++order; }); // posted while draining: next frame
+        });
+    });
+    t.join();
+    EXPECT_EQ(first, 0);
+    r.engine->frame(1.0 / 60);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(second, 0);
+    r.engine->frame(1.0 / 60);
+    EXPECT_EQ(second, 2);
+}
+
+TEST(Engine, TimeAdvancesEvenWhileTheLoopIsStopped) {
+    Rig r;
+    App app(*r.engine);
+    EXPECT_TRUE(r.engine->run(app));
+    EXPECT_FALSE(r.engine->run(app)); // once only
+    EXPECT_EQ(app.launched, 1);
+    r.engine->enterBackground();
+    EXPECT_EQ(app.background, 1);
+    EXPECT_FALSE(r.engine->isAnimating());
+    r.engine->frame(0.25);
+    r.engine->frame(0.25);
+    EXPECT_DOUBLE_EQ(r.engine->time(), 0.5);
+    EXPECT_EQ(r.engine->frames(), 2u);
+    r.engine->enterForeground();
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_TRUE(r.engine->isAnimating());
+}
+
+TEST(Engine, TracedServicesEmitEventsThatStartWithTimeAndKind) {
+    Rig r;
+    svc::RecordingSink sink;
+    r.engine->frame(0.5);
+    Audio& raw = r.engine->audio();
+    EXPECT_EQ(&raw, static_cast<Audio*>(r.audio)); // no sink: the service itself
+    r.engine->setEventSink(&sink);
+    Engine& e = *r.engine;
+    struct Case {
+        std::function<void()> call;
+        const char* json;
+    } cases[] = {
+        {[&] { e.audio().playMusic("BG_Sound.m4a", true); },
+         R"({"t":0.5,"ev":"music","op":"play","file":"BG_Sound.m4a","loop":true})"},
+        {[&] { e.audio().resumeMusic(); }, R"({"t":0.5,"ev":"music","op":"resume"})"},
+        {[&] { e.audio().setMusicVolume(0.2f); },
+         R"({"t":0.5,"ev":"music","op":"volume","volume":0.2})"},
+        {[&] { e.audio().playEffect("buttons.ogg", false); },
+         R"({"t":0.5,"ev":"effect","op":"play","file":"buttons.ogg","loop":false,"handle":1})"},
+        {[&] { e.audio().stopEffect(7); }, R"({"t":0.5,"ev":"effect","op":"stop","handle":7})"},
+        {[&] { e.audio().stopAllEffects(); }, R"({"t":0.5,"ev":"effect","op":"stopAll"})"},
+        {[&] { e.audio().setEffectsVolume(1.0f); },
+         R"({"t":0.5,"ev":"effect","op":"volume","volume":1})"},
+        {[&] { e.store().setInt("MyLanguageCode", 4); },
+         R"({"t":0.5,"ev":"store","op":"set","key":"MyLanguageCode","value":4})"},
+        {[&] { e.store().setBool("IsLocalAppLanguage", true); },
+         R"({"t":0.5,"ev":"store","op":"set","key":"IsLocalAppLanguage","value":true})"},
+        {[&] { e.store().flush(); }, R"({"t":0.5,"ev":"store","op":"flush"})"},
+        {[&] {
+             e.host().callStatic("org/H", "show", "(Z)V", {true, 3, std::string("x")});
+         },
+         R"({"t":0.5,"ev":"host","class":"org/H","method":"show","signature":"(Z)V","args":[true,3,"x"],"found":true})"},
+        {[&] { e.http().send(svc::request("http://a/collect?v=1", "POST test1"), {}); },
+         R"({"t":0.5,"ev":"http","method":"GET","url":"http://a/collect?v=1","tag":"POST test1"})"},
+        {[&] { e.log().debug("hello"); }, R"({"t":0.5,"ev":"log","text":"hello"})"},
+        {[&] { eng::messageBox("text", "title"); },
+         R"({"t":0.5,"ev":"messagebox","title":"title","text":"text"})"},
+        {[&] { eng::logf("n=%d", 3); }, R"({"t":0.5,"ev":"log","text":"n=3"})"},
+    };
+    for (const auto& c : cases) {
+        sink.events.clear();
+        c.call();
+        ASSERT_EQ(sink.events.size(), 1u) << c.json;
+        EXPECT_EQ(sink.events[0].dump(), c.json);
+    }
+    // The real services still got the calls.
+    EXPECT_EQ(r.audio->music(), "BG_Sound.m4a");
+    EXPECT_FLOAT_EQ(r.audio->musicVolume(), 0.2f);
+    EXPECT_EQ(r.store->getInt("MyLanguageCode"), 4);
+    EXPECT_EQ(r.store->flushes(), 1);
+    EXPECT_EQ(r.host->methods(), std::vector<std::string>{"show"});
+    EXPECT_EQ(r.http->pending(), 1u);
+    EXPECT_TRUE(r.log->contains("n=3"));
+    ASSERT_EQ(r.log->boxes().size(), 1u);
+
+    e.setEventSink(nullptr);
+    sink.events.clear();
+    e.audio().playEffect("x.ogg", false);
+    EXPECT_TRUE(sink.events.empty());
+}
+
+TEST(Engine, EmitAddsTimeAndKindFirst) {
+    Rig r;
+    svc::RecordingSink sink;
+    r.engine->emit("scene", Json::object().set("name", "A")); // no sink: nothing
+    r.engine->setEventSink(&sink);
+    r.engine->frame(0.25);
+    r.engine->emit("scene", Json::object().set("name", "A").set("t", 99));
+    ASSERT_EQ(sink.events.size(), 1u);
+    const auto& m = sink.events[0].members();
+    ASSERT_GE(m.size(), 3u);
+    EXPECT_EQ(m[0].first, "t");
+    EXPECT_EQ(m[0].second.number(), 0.25); // the engine's time, not the field's
+    EXPECT_EQ(m[1].first, "ev");
+    EXPECT_EQ(m[1].second.string(), "scene");
+}
+
+TEST(Engine, ObserversByNameAndOwner) {
+    Rig r;
+    int a = 0, b = 0, c = 0;
+    int ownerA, ownerB;
+    r.engine->addObserver("event_come_to_foreground", &ownerA, [&] {
+        ++a;
+        r.engine->removeObservers(&ownerB); // removing another one while notifying
+    });
+    r.engine->addObserver("event_come_to_foreground", &ownerB, [&] { ++b; });
+    r.engine->addObserver("other", &ownerB, [&] { ++c; });
+    r.engine->postNotification("event_come_to_foreground");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    r.engine->postNotification("other");
+    EXPECT_EQ(c, 0);
+    r.engine->removeObservers(&ownerA);
+    r.engine->postNotification("event_come_to_foreground");
+    EXPECT_EQ(a, 1);
+
+    int resets = 0;
+    r.engine->resetDrawingState(); // no hook: nothing
+    r.engine->setDrawingResetHook([&] { ++resets; });
+    r.engine->resetDrawingState();
+    EXPECT_EQ(resets, 1);
+}
+
+TEST(Engine, FormatAndHeadlessFakeHttp) {
+    EXPECT_EQ(eng::format("char%d_lips_%d.png", 2, 5), "char2_lips_5.png");
+    EXPECT_EQ(eng::format("%s", std::string(300, 'x').c_str()).size(), 300u);
+    headless::FakeHttp http;
+    std::vector<std::string> tags;
+    http.send(svc::request("u1", "one"), [&](const HttpResponse& r) { tags.push_back(r.tag); });
+    http.send(svc::request("u2", "two"), [&](const HttpResponse& r) { tags.push_back(r.tag); });
+    EXPECT_EQ(http.pending(), 2u);
+    HttpResponse ok;
+    ok.succeeded = true;
+    ok.code = 200;
+    http.respond(ok);
+    http.respond({});
+    http.respond({}); // nothing left: ignored
+    EXPECT_EQ(tags, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(http.requests().size(), 2u);
+}

@@ -1,0 +1,177 @@
+#include "engine/FileStore.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using eng::FileStore;
+
+namespace {
+
+struct Logged {
+    std::vector<std::string> lines;
+    FileStore::LogFn fn() {
+        return [this](const std::string& l) { lines.push_back(l); };
+    }
+};
+
+} // namespace
+
+TEST(FileStore, RoundTripInTheDocumentedFormat) {
+    svc::ScratchDir dir;
+    std::string path = dir.path() + "/a/b/" + FileStore::kFileName; // folders made on flush
+    Logged log;
+    {
+        FileStore s(path, log.fn());
+        s.setBool("IsLocalAppLanguage", true);
+        s.setInt("MyLanguageCode", 9);
+        s.setInt("negative", -12);
+        s.setBool("isAdColonyAdAvailable", false);
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_EQ(svc::readText(path), "littlehabits-store 1\n"
+                                   "b IsLocalAppLanguage 1\n"
+                                   "i MyLanguageCode 9\n"
+                                   "b isAdColonyAdAvailable 0\n"
+                                   "i negative -12\n"
+                                   "end\n");
+    FileStore again(path, log.fn());
+    EXPECT_TRUE(again.getBool("IsLocalAppLanguage"));
+    EXPECT_EQ(again.getInt("MyLanguageCode"), 9);
+    EXPECT_EQ(again.getInt("negative"), -12);
+    EXPECT_FALSE(again.getBool("isAdColonyAdAvailable", true));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(FileStore, MissingKeysReadFalseAndZeroOrTheFallback) {
+    svc::ScratchDir dir;
+    FileStore s(dir.file("none.store"));
+    EXPECT_FALSE(s.getBool("IsLocalAppLanguage"));
+    EXPECT_EQ(s.getInt("MyLanguageCode"), 0);
+    EXPECT_TRUE(s.getBool("x", true));
+    EXPECT_EQ(s.getInt("x", 10), 10);
+}
+
+TEST(FileStore, BadKeysAreRefusedWithALogLine) {
+    svc::ScratchDir dir;
+    Logged log;
+    FileStore s(dir.file("s.store"), log.fn());
+    s.setInt("two words", 1);
+    s.setBool("", true);
+    EXPECT_EQ(log.lines.size(), 2u);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(svc::readText(s.path()), "littlehabits-store 1\nend\n");
+}
+
+TEST(FileStore, CorruptFileIsKeptAsideReadAsEmptyAndReplacedByTheNextFlush) {
+    const std::string good =
+        "littlehabits-store 1\nb IsLocalAppLanguage 1\ni MyLanguageCode 3\nend\n";
+    const std::string cases[] = {
+        "garbage \x01\x02\xff not a store",
+        good.substr(0, good.size() - 4), // cut short before "end"
+        good.substr(0, 30),              // cut in the middle of a line
+        "littlehabits-store 2\nend\n",   // wrong header
+        "littlehabits-store 1\nb k 2\nend\n",
+        "littlehabits-store 1\ni k 99999999999\nend\n",
+        "littlehabits-store 1\ni k 1\ni k 2\nend\n",
+        "littlehabits-store 1\nend\nb k 1\n",
+        "",
+    };
+    for (const auto& text : cases) {
+        svc::ScratchDir dir;
+        std::string path = dir.file(FileStore::kFileName);
+        svc::writeText(path, text);
+        Logged log;
+        FileStore s(path, log.fn());
+        ASSERT_EQ(log.lines.size(), 1u) << text;
+        EXPECT_NE(log.lines[0].find("corrupt"), std::string::npos) << log.lines[0];
+        EXPECT_FALSE(s.getBool("IsLocalAppLanguage"));
+        EXPECT_EQ(s.getInt("MyLanguageCode"), 0);
+        EXPECT_EQ(svc::readText(path + ".corrupt-1"), text);
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        s.setInt("MyLanguageCode", 5);
+        ASSERT_TRUE(s.flush());
+        Logged log2;
+        FileStore again(path, log2.fn());
+        EXPECT_TRUE(log2.lines.empty());
+        EXPECT_EQ(again.getInt("MyLanguageCode"), 5);
+    }
+}
+
+TEST(FileStore, SecondCorruptionGetsTheNextNumber) {
+    svc::ScratchDir dir;
+    std::string path = dir.file(FileStore::kFileName);
+    svc::writeText(path, "junk one");
+    { FileStore s(path); }
+    svc::writeText(path, "junk two");
+    { FileStore s(path); }
+    EXPECT_EQ(svc::readText(path + ".corrupt-1"), "junk one");
+    EXPECT_EQ(svc::readText(path + ".corrupt-2"), "junk two");
+}
+
+TEST(FileStore, FlushStoppedBeforeTheRenameLeavesThePreviousValues) {
+    svc::ScratchDir dir;
+    std::string path = dir.file(FileStore::kFileName);
+    {
+        FileStore s(path);
+        s.setInt("MyLanguageCode", 1);
+        s.setBool("IsLocalAppLanguage", true);
+        ASSERT_TRUE(s.flush());
+        s.setInt("MyLanguageCode", 2);
+        s.setBool("IsLocalAppLanguage", false);
+        s.setCrashBeforeRename(true);
+        EXPECT_FALSE(s.flush());
+    }
+    Logged log;
+    FileStore after(path, log.fn());
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(after.getInt("MyLanguageCode"), 1);
+    EXPECT_TRUE(after.getBool("IsLocalAppLanguage"));
+    // The leftover temp file does not disturb the next flush.
+    after.setInt("MyLanguageCode", 7);
+    ASSERT_TRUE(after.flush());
+    EXPECT_EQ(FileStore(path).getInt("MyLanguageCode"), 7);
+}
+
+TEST(FileStore, FlushIntoAnUnwritablePlaceFailsWithALogLine) {
+    svc::ScratchDir dir;
+    svc::writeText(dir.file("file"), "x");
+    Logged log;
+    FileStore s(dir.file("file") + "/sub/settings.store",
+                log.fn()); // a file where a folder should be
+    s.setInt("k", 1);
+    EXPECT_FALSE(s.flush());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("flush failed"), std::string::npos);
+    EXPECT_EQ(s.getInt("k"), 1); // nothing lost in memory
+}
+
+TEST(FileStore, DataDirPrefersOverrideThenEnvironment) {
+    struct Env {
+        const char* name;
+        std::string saved;
+        bool had;
+    } env[] = {{"HABITS_DATA_DIR", {}, false}, {"XDG_DATA_HOME", {}, false}, {"HOME", {}, false}};
+    for (auto& e : env)
+        if (const char* v = std::getenv(e.name)) e.saved = v, e.had = true;
+
+    ::setenv("HABITS_DATA_DIR", "/d/habits", 1);
+    ::setenv("XDG_DATA_HOME", "/x/data", 1);
+    ::setenv("HOME", "/home/kid", 1);
+    EXPECT_EQ(FileStore::dataDir("/over"), "/over");
+    EXPECT_EQ(FileStore::dataDir(), "/d/habits");
+    ::unsetenv("HABITS_DATA_DIR");
+    EXPECT_EQ(FileStore::dataDir(), "/x/data/little-habits");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(FileStore::dataDir(), "/home/kid/.local/share/little-habits");
+
+    for (auto& e : env) {
+        if (e.had)
+            ::setenv(e.name, e.saved.c_str(), 1);
+        else
+            ::unsetenv(e.name);
+    }
+}

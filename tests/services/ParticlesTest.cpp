@@ -1,0 +1,259 @@
+#include "engine/Particles.h"
+#include "engine/Engine.h"
+#include "engine/Layer.h"
+#include "engine/headless/Headless.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+const char* kSample = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>angle</key><real>90</real>
+    <key>angleVariance</key><real>15.5</real>
+    <key>blendFuncDestination</key><integer>1</integer>
+    <key>blendFuncSource</key><integer>770</integer>
+    <key>duration</key><real>-1</real>
+    <key>emitterType</key><real>0</real>
+    <key>finishColorAlpha</key><real>0</real>
+    <key>finishColorBlue</key><real>0.5</real>
+    <key>finishColorGreen</key><real>0.5</real>
+    <key>finishColorRed</key><real>1</real>
+    <!-- a comment between keys -->
+    <key>finishParticleSize</key><real>4</real>
+    <key>gravityx</key><real>0</real>
+    <key>gravityy</key><real>-120</real>
+    <key>maxParticles</key><real>40</real>
+    <key>particleLifespan</key><real>0.8</real>
+    <key>particleLifespanVariance</key><real>0.2</real>
+    <key>sourcePositionVariancex</key><real>10</real>
+    <key>sourcePositionVariancey</key><real>0</real>
+    <key>speed</key><real>150</real>
+    <key>startColorAlpha</key><real>1</real>
+    <key>startColorBlue</key><real>0.25</real>
+    <key>startColorGreen</key><real>0.75</real>
+    <key>startColorRed</key><real>1</real>
+    <key>startParticleSize</key><real>32</real>
+    <key>startParticleSizeVariance</key><real>8</real>
+    <key>textureFileName</key><string>spark &amp; star.png</string>
+    <key>textureImageData</key><string></string>
+    <key>nested</key><dict><key>x</key><array><integer>1</integer><true/></array></dict>
+    <key>yes</key><true/>
+</dict>
+</plist>
+)";
+
+ParticleConfig simple(int max, float life, float rate) {
+    ParticleConfig c;
+    c.maxParticles = max;
+    c.life = life;
+    c.emissionRate = rate;
+    c.startSize = 8;
+    c.speed = 0;
+    return c;
+}
+
+struct Particles : ::testing::Test {
+    svc::ScratchDir assets;
+    headless::CapturingLog* log = nullptr;
+    std::unique_ptr<Engine> engine;
+    void SetUp() override {
+        Services s;
+        auto l = std::make_unique<headless::CapturingLog>();
+        log = l.get();
+        s.log = std::move(l);
+        s.resourceDirs = {assets.path()};
+        s.seed = 7;
+        engine = std::make_unique<Engine>(std::move(s));
+    }
+    void run(ParticleSystem& ps, int frames) {
+        for (int i = 0; i < frames; ++i)
+            ps.updateParticles(1.0f / 60);
+    }
+};
+
+} // namespace
+
+TEST(ParticlePlist, ParsesTheDesignerFormat) {
+    std::string error;
+    auto c = parseParticlePlist(kSample, &error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->maxParticles, 40);
+    EXPECT_FLOAT_EQ(c->angleVar, 15.5f);
+    EXPECT_FLOAT_EQ(c->duration, -1);
+    EXPECT_FLOAT_EQ(c->life, 0.8f);
+    EXPECT_FLOAT_EQ(c->lifeVar, 0.2f);
+    EXPECT_FLOAT_EQ(c->gravity.y, -120);
+    EXPECT_FLOAT_EQ(c->posVar.x, 10);
+    EXPECT_FLOAT_EQ(c->speed, 150);
+    EXPECT_FLOAT_EQ(c->startSize, 32);
+    EXPECT_FLOAT_EQ(c->endSize, 4);
+    EXPECT_FLOAT_EQ(c->startColor.g, 0.75f);
+    EXPECT_FLOAT_EQ(c->endColor.a, 0);
+    EXPECT_TRUE(c->additive);
+    EXPECT_EQ(c->textureFileName, "spark & star.png");
+}
+
+TEST(ParticlePlist, RefusesWhatIsNotAParticleDescription) {
+    const char* bad[] = {
+        "",
+        "just text",
+        "<plist><dict><key>maxParticles</key><real>1</real>", // unterminated
+        "<plist><dict><key>maxParticles</key><real>abc</real></dict></plist>",
+        "<plist><dict><key>maxParticles</key></dict></plist>",        // key without value
+        "<plist><dict><key>speed</key><real>1</real></dict></plist>", // not particles
+        "<plist><array><real>1</real></array></plist>",
+    };
+    for (const char* x : bad) {
+        std::string error;
+        EXPECT_FALSE(parseParticlePlist(x, &error)) << x;
+        EXPECT_FALSE(error.empty()) << x;
+    }
+}
+
+TEST_F(Particles, EmissionFollowsTheRateAndStaysWithinMaxParticles) {
+    auto ps = ParticleSystem::createWithConfig(simple(20, 100, 30), "test");
+    run(*ps, 30); // half a second at 30 per second
+    EXPECT_NEAR(static_cast<int>(ps->particleCount()), 15, 1);
+    for (int i = 0; i < 10; ++i) {
+        run(*ps, 30);
+        EXPECT_LE(ps->particleCount(), 20u);
+    }
+    EXPECT_EQ(ps->particleCount(), 20u);
+    EXPECT_TRUE(ps->isActive());
+}
+
+TEST_F(Particles, StopLetsLiveParticlesFinishTheirLife) {
+    auto ps = ParticleSystem::createWithConfig(simple(50, 1, 40), "test");
+    run(*ps, 30);
+    size_t live = ps->particleCount();
+    ASSERT_GT(live, 0u);
+    ps->stopSystem();
+    EXPECT_FALSE(ps->isActive());
+    run(*ps, 1);
+    EXPECT_LE(ps->particleCount(), live); // nothing new
+    EXPECT_GT(ps->particleCount(), 0u);
+    run(*ps, 61);
+    EXPECT_EQ(ps->particleCount(), 0u);
+    ps->resetSystem();
+    EXPECT_TRUE(ps->isActive());
+    run(*ps, 10);
+    EXPECT_GT(ps->particleCount(), 0u);
+}
+
+TEST_F(Particles, FiniteDurationStopsEmitting) {
+    ParticleConfig c = simple(100, 0.2f, 50);
+    c.duration = 0.5f;
+    auto ps = ParticleSystem::createWithConfig(c, "burst");
+    run(*ps, 29);
+    EXPECT_TRUE(ps->isActive());
+    run(*ps, 2);
+    EXPECT_FALSE(ps->isActive());
+    run(*ps, 20);
+    EXPECT_EQ(ps->particleCount(), 0u);
+}
+
+TEST_F(Particles, ParticlesKeepTheirPlaceWhenTheSystemMoves) {
+    auto ps = ParticleSystem::createWithConfig(simple(100, 10, 60), "trail");
+    ps->setPosition(10, 20);
+    run(*ps, 10);
+    std::vector<Particle> before = ps->particles();
+    ASSERT_FALSE(before.empty());
+    ps->setPosition(300, 400);
+    run(*ps, 10);
+    const auto& after = ps->particles();
+    ASSERT_GT(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_FLOAT_EQ(after[i].pos.x, 10);
+        EXPECT_FLOAT_EQ(after[i].pos.y, 20);
+    }
+    EXPECT_FLOAT_EQ(after.back().pos.x, 300);
+    EXPECT_FLOAT_EQ(after.back().pos.y, 400);
+}
+
+TEST_F(Particles, MotionSizeAndColourFollowTheDescription) {
+    ParticleConfig c = simple(1, 1, 2000);
+    c.speed = 60;
+    c.angle = 0; // to the right
+    c.gravity = {0, -100};
+    c.startSize = 20;
+    c.endSize = 10;
+    c.startColor = {1, 1, 1, 1};
+    c.endColor = {0, 0, 0, 0};
+    auto ps = ParticleSystem::createWithConfig(c, "one");
+    ps->updateParticles(0.001f); // emits the one particle
+    ASSERT_EQ(ps->particleCount(), 1u);
+    Vec2 start = ps->particles()[0].pos;
+    for (int i = 0; i < 30; ++i)
+        ps->updateParticles(1.0f / 60);
+    const Particle& p = ps->particles()[0];
+    EXPECT_NEAR(p.pos.x - start.x, 30, 0.5);
+    EXPECT_LT(p.pos.y, start.y - 10);
+    EXPECT_NEAR(p.size, 15, 0.2);
+    EXPECT_NEAR(p.color.a, 0.5, 0.02);
+}
+
+TEST_F(Particles, SameSeedGivesTheSameParticles) {
+    ParticleConfig c = simple(30, 1, 30);
+    c.angleVar = 180;
+    c.speed = 50;
+    c.speedVar = 20;
+    std::vector<Particle> first;
+    for (int round = 0; round < 2; ++round) {
+        engine->random().seed(7);
+        auto ps = ParticleSystem::createWithConfig(c, "a");
+        run(*ps, 20);
+        ASSERT_FALSE(ps->particles().empty());
+        if (round == 0) {
+            first = ps->particles();
+            continue;
+        }
+        ASSERT_EQ(ps->particleCount(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(ps->particles()[i].pos, first[i].pos);
+    }
+}
+
+TEST_F(Particles, LoadsByNameAndSurvivesMissingOrBadFiles) {
+    svc::writeText(assets.file("good.plist"), kSample);
+    svc::writeText(assets.file("bad.plist"), "<plist><dict><key>x</key>");
+    auto good = ParticleSystem::create("good.plist");
+    EXPECT_TRUE(good->isActive());
+    EXPECT_EQ(good->config().maxParticles, 40);
+    EXPECT_EQ(good->pictureName(), "good.plist");
+    ASSERT_TRUE(good->texture());
+    EXPECT_TRUE(good->texture()->isPlaceholder()); // its texture is not in the folder
+
+    auto missing = ParticleSystem::create("missing.plist");
+    auto bad = ParticleSystem::create("bad.plist");
+    for (auto* ps : {missing.get(), bad.get()}) {
+        EXPECT_FALSE(ps->isActive());
+        ps->updateParticles(1);
+        EXPECT_EQ(ps->particleCount(), 0u);
+    }
+    EXPECT_TRUE(log->contains("Missing particle description: missing.plist"));
+    EXPECT_TRUE(log->contains("Bad particle description: bad.plist"));
+}
+
+TEST_F(Particles, RunOnStageByTheDirectorAndLeaveATrail) {
+    auto scene = Scene::create();
+    auto ps = ParticleSystem::createWithConfig(simple(100, 10, 60), "stage");
+    ps->setPosition(5, 5);
+    scene->addChild(ps);
+    engine->director().runWithScene(scene);
+    for (int i = 0; i < 30; ++i)
+        engine->frame(1.0 / 60);
+    size_t early = ps->particleCount();
+    EXPECT_GT(early, 20u);
+    ps->setPosition(50, 5);
+    for (int i = 0; i < 30; ++i)
+        engine->frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(ps->particles().front().pos.x, 5);
+    EXPECT_FLOAT_EQ(ps->particles().back().pos.x, 50);
+}
