@@ -66,8 +66,12 @@ void nativeInit(eng::Engine& engine, int width, int height) {
     engine.postNotification("event_come_to_foreground");
 }
 
-AppDelegate* application() { return theApplication().get(); }
+AppDelegate* application() {
+    return theApplication().get();
+}
 
-void shutdown() { theApplication().reset(); }
+void shutdown() {
+    theApplication().reset();
+}
 
 } // namespace app

@@ -4,22 +4,40 @@
 
 namespace app {
 
-eng::Size winSize() { return eng::director().winSize(); }
+eng::Size winSize() {
+    return eng::director().winSize();
+}
 
-float designScaleX() { return winSize().width / kDesignWidth; }
+float designScaleX() {
+    return winSize().width / kDesignWidth;
+}
 
-float designScaleY() { return winSize().height / kDesignHeight; }
+float designScaleY() {
+    return winSize().height / kDesignHeight;
+}
 
-float meanDesignScale() { return (designScaleX() + designScaleY()) / 2; }
+float meanDesignScale() {
+    return (designScaleX() + designScaleY()) / 2;
+}
 
-eng::Vec2 dp(float x, float y) { return {x * designScaleX(), y * designScaleY()}; }
+eng::Vec2 dp(float x, float y) {
+    return {x * designScaleX(), y * designScaleY()};
+}
 
-float dx(float x) { return x * designScaleX(); }
+float dx(float x) {
+    return x * designScaleX();
+}
 
-float dy(float y) { return y * designScaleY(); }
+float dy(float y) {
+    return y * designScaleY();
+}
 
-eng::Vec2 offScreen() { return dp(1000000, 1000000); }
+eng::Vec2 offScreen() {
+    return dp(1000000, 1000000);
+}
 
-void setDesignScale(eng::Node& n, float k) { n.setScale(k * designScaleX(), k * designScaleY()); }
+void setDesignScale(eng::Node& n, float k) {
+    n.setScale(k * designScaleX(), k * designScaleY());
+}
 
 } // namespace app

@@ -26,8 +26,8 @@ void resetGlobals() {
     Alphabet_Counter = 1;
     View = 0;
     var_lang_open = 0;
-    for (PopupRef* slot : {&langauge, &langauge1, &langauge2, &langauge3, &langauge4,
-                           &langauge5, &langauge6})
+    for (PopupRef* slot :
+         {&langauge, &langauge1, &langauge2, &langauge3, &langauge4, &langauge5, &langauge6})
         slot->reset();
     ScalePixels.store(100.0f);
     IsScaleWithAnimation.store(false);

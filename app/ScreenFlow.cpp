@@ -21,7 +21,9 @@ bool registerScreen(const std::string& name, SceneFactory factory) {
     return true;
 }
 
-bool hasScreen(const std::string& name) { return registry().count(name) != 0; }
+bool hasScreen(const std::string& name) {
+    return registry().count(name) != 0;
+}
 
 eng::ScenePtr createScene(const std::string& name) {
     auto it = registry().find(name);

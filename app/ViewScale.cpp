@@ -18,7 +18,8 @@ int leadingInt(const std::string& text) {
     auto isSpace = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     };
-    while (i < text.size() && isSpace(text[i])) ++i;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long n = 0;
@@ -49,7 +50,9 @@ void hostScaleMyView(const std::string& text) {
     }
 }
 
-float requestedViewScale() { return std::fabs(std::trunc(ScalePixels.load())) / 100.0f; }
+float requestedViewScale() {
+    return std::fabs(std::trunc(ScalePixels.load())) / 100.0f;
+}
 
 void ScaleMyView_Init(eng::Layer& layer) {
     IsScaleWithAnimation.store(false);

@@ -42,12 +42,19 @@ void readConfig(const std::string& path, AnalyticsSettings& s) {
             continue;
         }
         std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
-        if (key == "endpoint") s.endpoint = value;
-        else if (key == "app_name") s.appName = value;
-        else if (key == "tracking_id") s.trackingId = value;
-        else if (key == "app_id") s.appId = value;
-        else if (key == "app_version") s.appVersion = value;
-        else eng::logf("Analytics: %s:%d: unknown key '%s'; skipped", path.c_str(), number, key.c_str());
+        if (key == "endpoint")
+            s.endpoint = value;
+        else if (key == "app_name")
+            s.appName = value;
+        else if (key == "tracking_id")
+            s.trackingId = value;
+        else if (key == "app_id")
+            s.appId = value;
+        else if (key == "app_version")
+            s.appVersion = value;
+        else
+            eng::logf("Analytics: %s:%d: unknown key '%s'; skipped", path.c_str(), number,
+                      key.c_str());
     }
 }
 
@@ -98,11 +105,15 @@ std::string analyticsUrl(const AnalyticsSettings& s, const std::string& screenNa
 }
 
 void setAnalyticsSettingsForTesting(const AnalyticsSettings* s) {
-    if (s) testSettings() = *s;
-    else testSettings().reset();
+    if (s)
+        testSettings() = *s;
+    else
+        testSettings().reset();
 }
 
-std::shared_ptr<GoogleAnalytics> GoogleAnalytics::create() { return std::make_shared<GoogleAnalytics>(); }
+std::shared_ptr<GoogleAnalytics> GoogleAnalytics::create() {
+    return std::make_shared<GoogleAnalytics>();
+}
 
 void GoogleAnalytics::call_google_analytics(const char* screenName) {
     eng::Size win = eng::director().winSize();

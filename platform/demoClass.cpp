@@ -13,10 +13,18 @@
 
 namespace host_classes {
 
-std::string mainActivity() { return std::string(HABITS_JNI_PACKAGE) + "/GameActivity"; }
-std::string engineActivity() { return std::string(HABITS_JNI_PACKAGE) + "/EngineActivity"; }
-std::string bridge() { return std::string(HABITS_JNI_PACKAGE) + "/AndroidJNI"; }
-std::string mainActivitySignature() { return "()L" + mainActivity() + ";"; }
+std::string mainActivity() {
+    return std::string(HABITS_JNI_PACKAGE) + "/GameActivity";
+}
+std::string engineActivity() {
+    return std::string(HABITS_JNI_PACKAGE) + "/EngineActivity";
+}
+std::string bridge() {
+    return std::string(HABITS_JNI_PACKAGE) + "/AndroidJNI";
+}
+std::string mainActivitySignature() {
+    return "()L" + mainActivity() + ";";
+}
 
 } // namespace host_classes
 
@@ -53,9 +61,13 @@ void demoClass::OpenMorePage() {
     eng::host().callStatic(host_classes::engineActivity(), "openMoreApps", "()V", {});
 }
 
-void demoClass::ORBPromotion_ShowMoreButton() { callMain("showMore"); }
+void demoClass::ORBPromotion_ShowMoreButton() {
+    callMain("showMore");
+}
 
-void demoClass::ORBPromotion_HideMoreButton() { callMain("hideMore"); }
+void demoClass::ORBPromotion_HideMoreButton() {
+    callMain("hideMore");
+}
 
 void demoClass::ORBPromotion_ShowHomeScreenPopup(bool shown) {
     callMain(shown ? "mainScreenTrue" : "mainScreenFalse");
@@ -76,7 +88,9 @@ void demoClass::call_multilang(int languageId) {
 
 namespace host_callbacks {
 
-void ScaleMyView(const std::string& text) { app::hostScaleMyView(text); }
+void ScaleMyView(const std::string& text) {
+    app::hostScaleMyView(text);
+}
 
 void isAdColonyAdAvailable() {
     onEngineThread("isAdColonyAdAvailable",
@@ -84,7 +98,8 @@ void isAdColonyAdAvailable() {
 }
 
 void AdColonyVideoShown() {
-    onEngineThread("AdColonyVideoShown", [] { storeAdAvailable("AdColony Video Compelte", false); });
+    onEngineThread("AdColonyVideoShown",
+                   [] { storeAdAvailable("AdColony Video Compelte", false); });
 }
 
 } // namespace host_callbacks

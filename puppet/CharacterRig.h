@@ -80,6 +80,7 @@ class CharacterRig {
     static constexpr const char* kTurn = "Character_turn";
     static constexpr const char* kNormal = "char1_NormalExpression";
     static constexpr const char* kEyeResume = "char1_fun_eyeResume";
+    // The rig never schedules the smile itself; scenes that do use this key.
     static constexpr const char* kHappy = "char1_HappyExpression";
     static constexpr const char* kRightEye = "char1_RightEyeExpression";
     static constexpr const char* kLeftEye = "char1_LeftEyeExpression";

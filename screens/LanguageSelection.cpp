@@ -115,7 +115,8 @@ void LanguageSelection::Button_TouchMethod(MenuItem* item) {
         store().setInt("MyLanguageCode", tag);
         store().flush();
         setPosition(564654592, 56456456);
-        scheduleOnce("Replace_Scene", [this](float) { Replace_Scene(); }, 0.1f);
+        scheduleOnce(
+            "Replace_Scene", [this](float) { Replace_Scene(); }, 0.1f);
     }
 }
 

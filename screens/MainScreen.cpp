@@ -30,23 +30,38 @@ ActionPtr titleBounce(float m, float sx1, float sy1, float sx2, float sy2, float
 
 } // namespace
 
-ScenePtr MainScreen::scene() { return app::createSceneWith<MainScreen>("MainScreen"); }
+ScenePtr MainScreen::scene() {
+    return app::createSceneWith<MainScreen>("MainScreen");
+}
 
-std::shared_ptr<MainScreen> MainScreen::create() { return app::createLayer<MainScreen>("MainScreen"); }
+std::shared_ptr<MainScreen> MainScreen::create() {
+    return app::createLayer<MainScreen>("MainScreen");
+}
 
 MainScreen::LanguageArt MainScreen::languageArt(int languageId) {
     switch (languageId) {
-    case 0: return {"BottomText_chinese.png", "Title_chinese.png", 90};
-    case 1: return {"BottomText_french.png", "Title_french.png", 60};
-    case 2: return {"BottomText_german.png", "Title_german.png", 70};
-    case 3: return {"BottomText_Spanish.png", "Title_spanish.png", 100};
-    case 4: return {"BottomText_russian.png", "Title_russian.png", 90};
-    case 5: return {"BottomText_korian.png", "Title_korian.png", 100};
-    case 6: return {"BottomText_japanese.png", "Title_jaopanese.png", 140};
-    case 7: return {"BottomText_dutch.png", "Title_dutch.png", 50};
-    case 8: return {"BottomText_arabic.png", "Title_arabic.png", 80};
-    case 9: return {"BottomText_hindi.png", "Title_hindi.png", 95};
-    default: return {"BottomText_english.png", "Title_English.png", 140};
+    case 0:
+        return {"BottomText_chinese.png", "Title_chinese.png", 90};
+    case 1:
+        return {"BottomText_french.png", "Title_french.png", 60};
+    case 2:
+        return {"BottomText_german.png", "Title_german.png", 70};
+    case 3:
+        return {"BottomText_Spanish.png", "Title_spanish.png", 100};
+    case 4:
+        return {"BottomText_russian.png", "Title_russian.png", 90};
+    case 5:
+        return {"BottomText_korian.png", "Title_korian.png", 100};
+    case 6:
+        return {"BottomText_japanese.png", "Title_jaopanese.png", 140};
+    case 7:
+        return {"BottomText_dutch.png", "Title_dutch.png", 50};
+    case 8:
+        return {"BottomText_arabic.png", "Title_arabic.png", 80};
+    case 9:
+        return {"BottomText_hindi.png", "Title_hindi.png", 95};
+    default:
+        return {"BottomText_english.png", "Title_English.png", 140};
     }
 }
 
@@ -80,13 +95,15 @@ bool MainScreen::init() {
             s->setPosition(app::dp(0, 384));
         } else {
             const auto& prev = strips_[i - 1];
-            s->setPosition(prev->position().x + prev->boundingBox().size.width - app::dx(kStripOverlap),
+            s->setPosition(prev->position().x + prev->boundingBox().size.width -
+                               app::dx(kStripOverlap),
                            app::dy(384));
         }
         addChild(s, 1);
         strips_[i] = s;
     }
-    schedule("Background_Move", [this](float) { Background_Move(); }, 0.19f);
+    schedule(
+        "Background_Move", [this](float) { Background_Move(); }, 0.19f);
 
     frame_ = Sprite::create("Main_Frame.png");
     frame_->setScale(sx, sy);
@@ -115,7 +132,8 @@ bool MainScreen::init() {
     play_->setPosition(app::dp(700, 484));
     addChild(play_, 4);
     play_->runAction(sequence(delay(0.2f), scaleTo(0.1f, sx, sy)));
-    scheduleOnce("play_Infinite", [this](float) { play_Infinite(); }, 0.3f);
+    scheduleOnce(
+        "play_Infinite", [this](float) { play_Infinite(); }, 0.3f);
 
     sound_ = Sprite::create("Main_soundon.png");
     sound_->setScale(0);
@@ -139,8 +157,10 @@ bool MainScreen::init() {
         audio().setMusicVolume(0.2f);
     }
 
-    scheduleOnce("First_Sound", [this](float) { First_Sound(); }, 0.2f);
-    scheduleOnce("reset_title", [this](float) { reset_title(); }, 2.0f);
+    scheduleOnce(
+        "First_Sound", [this](float) { First_Sound(); }, 0.2f);
+    scheduleOnce(
+        "reset_title", [this](float) { reset_title(); }, 2.0f);
     setTouchEnabled(true);
     return true;
 }
@@ -152,21 +172,32 @@ void MainScreen::play_Infinite() {
 }
 
 void MainScreen::Background_Move() {
-    for (auto& s : strips_) s->runAction(moveTo(0.2f, {s->position().x - app::dx(10), s->position().y}));
+    // A move to (x - 10, y) from where the strip stands now, written as the relative move it
+    // is: a move to a fixed point would lose whatever the still-running moves add before
+    // it starts, and the band would drift less than 10 units per step.
+    for (auto& s : strips_)
+        s->runAction(moveBy(0.2f, {-app::dx(10), 0}));
     const float wrapX = app::dx(kStripWrapX);
     for (size_t i = 0; i < strips_.size(); ++i) {
         auto& s = strips_[i];
         if (s->position().x > wrapX) continue;
         const auto& before = strips_[(i + strips_.size() - 1) % strips_.size()];
-        s->setPositionX(before->position().x + before->boundingBox().size.width - app::dx(kStripOverlap));
+        s->setPositionX(before->position().x + before->boundingBox().size.width -
+                        app::dx(kStripOverlap));
     }
 }
 
-void MainScreen::First_Sound() { audio().playEffect("Title.ogg"); }
+void MainScreen::First_Sound() {
+    audio().playEffect("Title.ogg");
+}
 
-void MainScreen::reset_title() { titleBusy_ = 0; }
+void MainScreen::reset_title() {
+    titleBusy_ = 0;
+}
 
-void MainScreen::Play() { app::changeScreen("Character_Selection", Transition::fade(0.5f)); }
+void MainScreen::Play() {
+    app::changeScreen("Character_Selection", Transition::fade(0.5f));
+}
 
 void MainScreen::convertTouch(const std::vector<Touch>& touches) {
     if (!touches.empty()) touchPoint_ = touches.front().location;
@@ -182,12 +213,14 @@ void MainScreen::onTouchesBegan(const std::vector<Touch>& touches) {
         audio().playEffect("buttons.ogg");
         play_->runAction(sequence(easeOut(scaleTo(0.3f, 0.9f * sx, 1.1f * sy), 1.0f),
                                   easeOut(scaleTo(0.3f, 1.1f * sx, 0.9f * sy), 1.0f)));
-        scheduleOnce("Play", [this](float) { Play(); }, 0.5f);
+        scheduleOnce(
+            "Play", [this](float) { Play(); }, 0.5f);
         return;
     }
     if (titleBusy_ == 0 && title_->boundingBox().containsPoint(p)) {
         titleBusy_ = 1;
-        scheduleOnce("reset_title", [this](float) { reset_title(); }, 2.0f);
+        scheduleOnce(
+            "reset_title", [this](float) { reset_title(); }, 2.0f);
         audio().playEffect("Title.ogg");
         title_->stopAllActions();
         // A hop cut short would leave the title raised; the new loop hops from its place.
@@ -197,8 +230,9 @@ void MainScreen::onTouchesBegan(const std::vector<Touch>& touches) {
     }
     if (sound_->boundingBox().containsPoint(p)) {
         sound_->stopAllActions();
-        sound_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m), scaleTo(0.1f, 0.85f * m, m),
-                                   jumpTo(0.2f, app::dp(kSoundPlace), app::dy(25), 1), scaleTo(0.1f, m, m)));
+        sound_->runAction(
+            sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m), scaleTo(0.1f, 0.85f * m, m),
+                     jumpTo(0.2f, app::dp(kSoundPlace), app::dy(25), 1), scaleTo(0.1f, m, m)));
         if (status_sound == 1) {
             sound_->setPicture("Main_soundoff.png");
             audio().setEffectsVolume(0);
@@ -216,7 +250,8 @@ void MainScreen::onTouchesBegan(const std::vector<Touch>& touches) {
     if (language_->boundingBox().containsPoint(p)) {
         audio().playEffect("buttons.ogg");
         language_->stopAllActions();
-        language_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
+        language_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m),
+                                      scaleTo(0.1f, m, 1.1f * m),
                                       jumpTo(0.2f, app::dp(kLanguagePlace), app::dy(25), 1),
                                       scaleTo(0.1f, 1.2f * m, 1.2f * m)));
         openLanguagePopup(*this, langauge);
@@ -229,7 +264,9 @@ void MainScreen::onTouchesMoved(const std::vector<Touch>& touches) {
     logf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
 }
 
-void MainScreen::onTouchesEnded(const std::vector<Touch>& touches) { convertTouch(touches); }
+void MainScreen::onTouchesEnded(const std::vector<Touch>& touches) {
+    convertTouch(touches);
+}
 
 void MainScreen::keyBackClicked() {
     if (var_lang_open == 10) {

@@ -9,7 +9,7 @@
 #include <memory>
 
 class MainScreen : public eng::Layer {
-public:
+  public:
     // The scene factory (a new scene holding a new main screen layer).
     static eng::ScenePtr scene();
     // The layer factory; null if the build failed.
@@ -50,7 +50,7 @@ public:
     int titleBusy() const { return titleBusy_; }
     const char* typeName() const override { return "MainScreen"; }
 
-private:
+  private:
     void convertTouch(const std::vector<eng::Touch>& touches);
 
     eng::Vec2 touchPoint_;

@@ -7,7 +7,9 @@
 
 REGISTER_SCREEN(SplashActivity);
 
-eng::ScenePtr SplashActivity::scene() { return app::createSceneWith<SplashActivity>("SplashActivity"); }
+eng::ScenePtr SplashActivity::scene() {
+    return app::createSceneWith<SplashActivity>("SplashActivity");
+}
 
 std::shared_ptr<SplashActivity> SplashActivity::create() {
     return app::createLayer<SplashActivity>("SplashActivity");
@@ -57,9 +59,13 @@ void SplashActivity::convertTouch(const std::vector<eng::Touch>& touches) {
     touchPoint_ = convertTouchToNodeSpace(touches.front());
 }
 
-void SplashActivity::onTouchesBegan(const std::vector<eng::Touch>& touches) { convertTouch(touches); }
+void SplashActivity::onTouchesBegan(const std::vector<eng::Touch>& touches) {
+    convertTouch(touches);
+}
 
-void SplashActivity::onTouchesMoved(const std::vector<eng::Touch>& touches) { convertTouch(touches); }
+void SplashActivity::onTouchesMoved(const std::vector<eng::Touch>& touches) {
+    convertTouch(touches);
+}
 
 void SplashActivity::onTouchesEnded(const std::vector<eng::Touch>& touches) {
     if (touches.empty()) return;
@@ -77,6 +83,10 @@ void SplashActivity::onTouchesEnded(const std::vector<eng::Touch>& touches) {
     eng::logf("ccp(POSX*%2.0f,POSY*%2.0f)", touchPoint_.x, touchPoint_.y);
 }
 
-void SplashActivity::keyBackClicked() { demoClass::getInstance(); }
+void SplashActivity::keyBackClicked() {
+    demoClass::getInstance();
+}
 
-void SplashActivity::ScaleMyViewTopAds() { app::ScaleMyView(*this); }
+void SplashActivity::ScaleMyViewTopAds() {
+    app::ScaleMyView(*this);
+}

@@ -7,7 +7,7 @@
 #include <memory>
 
 class SplashActivity : public eng::Layer {
-public:
+  public:
     // The scene factory (a new scene holding a new splash layer).
     static eng::ScenePtr scene();
     // The layer factory; null if the build failed.
@@ -29,7 +29,7 @@ public:
     eng::Vec2 touchPoint() const { return touchPoint_; }
     const char* typeName() const override { return "SplashActivity"; }
 
-private:
+  private:
     void convertTouch(const std::vector<eng::Touch>& touches);
 
     eng::Size winSize_;

@@ -138,12 +138,12 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         }
         bool turned = std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f;
         if (software_ && turned) {
-            // The software renderer redraws two triangles that form a rectangle as a
-            // rotated copy and gets turned quads wrong; a fan around the centre keeps them
-            // triangles.
-            Vec2 c = m.apply({q.w / 2, q.h / 2});
-            vertices_.push_back(SDL_Vertex{{c.x, c.y}, col, {0.5f, 0.5f}});
-            for (int k : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) indices_.push_back(base + k);
+            // The software renderer redraws two triangles that share an edge as a rotated
+            // rectangle copy and gets turned quads wrong; triangles that share no vertex
+            // are drawn as triangles.
+            for (int k : {0, 1, 2}) vertices_.push_back(vertices_[base + k]);
+            for (int k : {0, 2, 3}) indices_.push_back(base + k);
+            for (int k : {4, 5, 6}) indices_.push_back(base + k);
         } else {
             for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
         }

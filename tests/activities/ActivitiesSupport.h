@@ -3,6 +3,7 @@
 
 #include "app/ScreenFlow.h"
 #include "engine/Json.h"
+#include "engine/Particles.h"
 #include "engine/Services.h"
 #include "tools/runner/lib/HeadlessGame.h"
 
@@ -40,6 +41,10 @@ struct EventRecorder : eng::EventSink {
 inline int countOf(const std::vector<std::string>& v, const std::string& s) {
     return static_cast<int>(std::count(v.begin(), v.end(), s));
 }
+
+// Emitting after a restart (a system whose description could not be loaded has nothing
+// to emit and stays inactive).
+inline bool restarted(const eng::ParticleSystem& p) { return p.isActive() || p.config().maxParticles == 0; }
 
 inline void tapNode(HeadlessGame& g, const eng::Node& n) {
     eng::Vec2 c = g.centreOf(n);

@@ -69,7 +69,7 @@ TEST_P(EachCharacter, TouchChoosesItAndTheKitchenShowsIt) {
     EXPECT_EQ(SelectedCharacter, n);
     EXPECT_EQ(countOf(effects(), "buttons.ogg"), 1);
     EXPECT_EQ(countOf(effects(), "Partical_Small.ogg"), 1);
-    EXPECT_TRUE(screen()->particle()->isActive());
+    EXPECT_TRUE(restarted(*screen()->particle()));
     EXPECT_EQ(screen()->particle()->position(), app::dp(Character_Selection::characterPlace(n)));
     EXPECT_FALSE(screen()->isTouchEnabled());
     EXPECT_FALSE(screen()->backMenu()->isEnabled());
@@ -115,9 +115,9 @@ TEST_F(CharacterSelection, BackKeyLeavesAtOnceAndStopsEffects) {
     ASSERT_NE(screen(), nullptr);
     rec.clear();
     game->back();
-    EXPECT_FALSE(rec.of("effect").empty());
-    EXPECT_EQ(EventRecorder::kind(rec.of("effect").back()), "effect");
-    EXPECT_EQ(rec.of("effect").back().find("op")->string(), "stopAll");
+    auto effects = rec.of("effect");
+    ASSERT_FALSE(effects.empty());
+    EXPECT_EQ(effects.front().find("op")->string(), "stopAll");
     EXPECT_TRUE(changeRequested(*game, rec, "MainScreen", 0));
 }
 
@@ -154,7 +154,8 @@ TEST_F(CharacterSelection, LanguagePopupOpensAndTheBackKeyClosesIt) {
     EXPECT_EQ(var_lang_open, 0);
     EXPECT_EQ(popup->parent(), nullptr);
     EXPECT_EQ(game->host().methods(), (std::vector<std::string>{"showMore"}));
-    EXPECT_EQ(rec.of("effect").size(), 1u); // the stop of all effects
+    ASSERT_EQ(rec.of("effect").size(), 1u);
+    EXPECT_EQ(rec.of("effect")[0].find("op")->string(), "stopAll");
     EXPECT_EQ(game->screenName(), "Character_Selection");
     EXPECT_TRUE(rec.of("transition").empty());
 

@@ -18,6 +18,9 @@ protected:
         o.character = character;
         o.seed = seed;
         o.sink = &rec;
+        k = nullptr;
+        game.reset();
+        rec.clear();
         game = std::make_unique<HeadlessGame>(o);
         k = dynamic_cast<PlayArea_1*>(game->screen());
         ASSERT_NE(k, nullptr);
@@ -39,6 +42,15 @@ protected:
             chooseDish(i);
             game->wait(1.05);
         }
+    }
+    // A point on the turning page near its top and away from the book's middle: on no
+    // dish, tick or close button.
+    eng::Vec2 pageGrip() {
+        const eng::Node& page = *k->book().turningPage;
+        eng::Rect r = page.boundingBox();
+        float side = page.scaleX() < 0 ? -1.0f : 1.0f;
+        eng::Vec2 local{r.midX() + side * 0.3f * r.size.width, r.maxY() - app::dy(20)};
+        return k->book().layer->convertToWorldSpace(local);
     }
     // Picks up the dish of `plate`, brings it to the lips and holds it there.
     void holdOnLips(int plate, double seconds, bool lift = true) {

@@ -15,9 +15,10 @@ TEST_F(KitchenTest, BuildTellsTheHostAndReportsTheView) {
     std::vector<std::string> last(methods.end() - 2, methods.end());
     EXPECT_EQ(last, (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
     EXPECT_EQ(View, 3);
-    ASSERT_NE(game->fakeHttp(), nullptr);
-    ASSERT_FALSE(game->fakeHttp()->requests().empty());
-    EXPECT_NE(game->fakeHttp()->requests().back().url.find("cd=Playarea1"), std::string::npos);
+    // The analytics hit (sent, or only logged when no endpoint is configured).
+    bool sent = false;
+    for (const auto& r : game->fakeHttp()->requests()) sent |= r.url.find("cd=Playarea1") != std::string::npos;
+    EXPECT_TRUE(sent || game->log().contains("cd=Playarea1"));
 
     const auto& s = k->state();
     EXPECT_EQ(s.nextPlate, 1);

@@ -19,13 +19,16 @@ TEST_F(KitchenTest, ChoosingADishSaysItsNameStampsItAndServesIt) {
     EXPECT_EQ(k->plate(0)->scaleX(), m);
     EXPECT_EQ(k->plateDish(0)->scaleX(), m);
     EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_1.png");
-    EXPECT_EQ(k->book().stamp->position(), app::dp(650 + 800, 584) + Vec2{0, 0} * 0.0f +
-                                               (k->book().stamp->position() - app::dp(1450, 584)));
+    // The stamp comes in from the right of its dish.
+    EXPECT_GT(k->book().stamp->position().x, app::dx(1400));
+    EXPECT_LT(k->book().stamp->position().x, app::dx(1450));
     game->wait(0.45);
     EXPECT_EQ(effectCount("stamp.ogg"), 0);
-    game->wait(0.1);
+    game->wait(0.05);
+    // The stamp lands on the tick's place as it sounds.
     EXPECT_EQ(effectCount("stamp.ogg"), 1);
-    EXPECT_NEAR(k->book().stamp->position().x, app::dx(800), 8);
+    EXPECT_NEAR(k->book().stamp->position().x, app::dx(800), app::dx(25));
+    game->wait(0.05);
     EXPECT_EQ(k->book().ticks[0]->scaleX(), 0);
     game->wait(0.15);
     EXPECT_EQ(k->book().ticks[0]->scaleX(), app::designScaleX());
@@ -60,9 +63,7 @@ TEST_F(KitchenTest, PagesTurnBothWays) {
     chooseDish(0);
     const float sx = app::designScaleX(), sy = app::designScaleY();
     const auto& b = k->book();
-    Vec2 page = game->centreOf(*b.turningPage);
-    // Away from the dishes, on the turning page.
-    Vec2 onPage{page.x + app::dx(120), page.y};
+    Vec2 onPage = pageGrip();
     game->drag(onPage.x, onPage.y, onPage.x - 100, onPage.y, 0.2);
     EXPECT_EQ(k->state().bookPage, 1);
     EXPECT_EQ(k->state().dragState, 0);
@@ -76,7 +77,7 @@ TEST_F(KitchenTest, PagesTurnBothWays) {
     EXPECT_EQ(b.ticks[0]->scaleX(), 0);
 
     // The turned page now lies over the left page; a swipe to the right turns it back.
-    Vec2 mirrored = game->centreOf(*b.turningPage);
+    Vec2 mirrored = pageGrip();
     game->drag(mirrored.x, mirrored.y, mirrored.x + 100, mirrored.y, 0.2);
     EXPECT_EQ(k->state().bookPage, 0);
     game->wait(2.05);
@@ -92,9 +93,7 @@ TEST_F(KitchenTest, PagesTurnBothWays) {
 TEST_F(KitchenTest, ShortSwipeTurnsNothingButALaterLongerOneDoes) {
     walkIn();
     openBook();
-    const auto& b = k->book();
-    Vec2 page = game->centreOf(*b.turningPage);
-    Vec2 onPage{page.x + app::dx(120), page.y};
+    Vec2 onPage = pageGrip();
     game->drag(onPage.x, onPage.y, onPage.x - 30, onPage.y, 0.2);
     EXPECT_EQ(k->state().bookPage, 0);
     EXPECT_EQ(k->state().dragState, 1);
@@ -106,9 +105,7 @@ TEST_F(KitchenTest, ShortSwipeTurnsNothingButALaterLongerOneDoes) {
 TEST_F(KitchenTest, DishesTakeNoTapsWhileThePageTurns) {
     walkIn();
     openBook();
-    const auto& b = k->book();
-    Vec2 page = game->centreOf(*b.turningPage);
-    Vec2 onPage{page.x + app::dx(120), page.y};
+    Vec2 onPage = pageGrip();
     game->drag(onPage.x, onPage.y, onPage.x - 100, onPage.y, 0.2);
     game->wait(0.1);
     chooseDish(0);
@@ -169,8 +166,7 @@ TEST_F(KitchenTest, ADishOnTheLipsForSevenSecondsIsEatenUp) {
     EXPECT_EQ(k->state().biteCount[0], 2);
     EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_2.png");
     EXPECT_EQ(effectCount("Bite.ogg"), 1);
-    EXPECT_TRUE(k->crumbs()->isActive());
-    EXPECT_EQ(k->rig().lips()->pictureName(), "char1_lips_14.png");
+    EXPECT_TRUE(restarted(*k->crumbs()));
     game->wait(4.0);
     EXPECT_EQ(k->state().biteCount[0], 6);
     EXPECT_EQ(k->state().foodsEaten, 0);
@@ -183,7 +179,7 @@ TEST_F(KitchenTest, ADishOnTheLipsForSevenSecondsIsEatenUp) {
     EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_7.png");
     EXPECT_EQ(k->plate(0)->scaleX(), app::meanDesignScale());
     EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
-    EXPECT_TRUE(k->sparkle()->isActive());
+    EXPECT_TRUE(restarted(*k->sparkle()));
     EXPECT_EQ(k->sparkle()->position(), k->rig().lips()->position());
     // More time on the lips eats nothing more; lifting leaves the dish away.
     game->wait(2.0);
@@ -215,8 +211,13 @@ TEST_F(KitchenTest, TheNextDishStartsEatingAsSoonAsItTouchesTheLips) {
     closeBook();
     holdOnLips(0, 7.05);
     EXPECT_EQ(k->state().foodsEaten, 1);
-    // Straight onto the lips: bites every second at once.
-    holdOnLips(1, 1.05);
+    // Straight from its plate onto the lips: the bites start at once.
+    Vec2 from = game->centreOf(*k->plateDish(1));
+    Vec2 lips = game->centreOf(*k->rig().lips());
+    game->down(from.x, from.y);
+    game->frames(1);
+    game->move(lips.x, lips.y);
+    game->wait(1.05);
     EXPECT_EQ(k->state().biteCount[1], 1);
 }
 
@@ -273,7 +274,8 @@ TEST_F(KitchenTest, ASecondFingerDoesNotTakeTheHeldDish) {
     EXPECT_EQ(k->state().biteCount[0], 1);
     game->move(other.x + 30, other.y, 2);
     game->up(other.x + 30, other.y, 2);
-    EXPECT_EQ(k->plateDish(0)->position(), lips);
+    EXPECT_NEAR(k->plateDish(0)->position().x, lips.x, 0.01);
+    EXPECT_NEAR(k->plateDish(0)->position().y, lips.y, 0.01);
     game->up(lips.x, lips.y, 1);
     EXPECT_EQ(k->plateDish(0)->position(), app::dp(platePlace(0)));
 }

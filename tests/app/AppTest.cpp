@@ -129,7 +129,8 @@ TEST(ScreenFlow, UnknownScreenLogsOnceAndKeepsTheRunningScene) {
     g.frames(2);
     EXPECT_EQ(g.director().runningScene(), before);
     int lines = 0;
-    for (const auto& l : g.log().lines()) lines += l == "Screen not available: NoSuchScreen";
+    for (const auto& l : g.log().lines())
+        lines += l == "Screen not available: NoSuchScreen";
     EXPECT_EQ(lines, 1);
 }
 
@@ -182,15 +183,12 @@ TEST_P(ViewHeightRequest, ParsesLikeAtoiAndAsksForAbsoluteTruncatedPercent) {
     EXPECT_TRUE(g.log().contains(std::to_string(c.n) + " View Scale"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, ViewHeightRequest,
-                         ::testing::Values(RequestCase{"90", 90, 89, 0.89f},
-                                           RequestCase{"100", 100, 99, 0.99f},
-                                           RequestCase{"abc", 0, -1, 0.01f},
-                                           RequestCase{"", 0, -1, 0.01f},
-                                           RequestCase{"-20", -20, -21, 0.21f},
-                                           RequestCase{"  +75%", 75, 74, 0.74f},
-                                           RequestCase{"12abc", 12, 11, 0.11f},
-                                           RequestCase{"150", 150, 149, 1.49f}));
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ViewHeightRequest,
+    ::testing::Values(RequestCase{"90", 90, 89, 0.89f}, RequestCase{"100", 100, 99, 0.99f},
+                      RequestCase{"abc", 0, -1, 0.01f}, RequestCase{"", 0, -1, 0.01f},
+                      RequestCase{"-20", -20, -21, 0.21f}, RequestCase{"  +75%", 75, 74, 0.74f},
+                      RequestCase{"12abc", 12, 11, 0.11f}, RequestCase{"150", 150, 149, 1.49f}));
 
 TEST(ViewHeight, InitialValueAsksForFullHeight) {
     app::resetGlobals();
@@ -235,9 +233,11 @@ TEST(ViewHeight, AnimatesInHalfASecond) {
 TEST(ViewHeight, RequestsFromAnotherThreadArriveWhole) {
     HeadlessGame g;
     std::thread host([] {
-        for (int i = 1; i <= 200; ++i) app::hostScaleMyView(std::to_string(i));
+        for (int i = 1; i <= 200; ++i)
+            app::hostScaleMyView(std::to_string(i));
     });
-    for (int i = 0; i < 20; ++i) g.frames(1);
+    for (int i = 0; i < 20; ++i)
+        g.frames(1);
     host.join();
     g.wait(0.6);
     EXPECT_FLOAT_EQ(ScalePixels.load(), 199.0f);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -141,6 +145,18 @@ TEST(RunnerScript, StartAtAnyScreen) {
     auto s = scenes(r);
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.back(), "Character_Selection");
+}
+
+TEST(RunnerScript, DataDirKeepsTheSettingsInAFile) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("runner-data-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Outcome r = run("host isAdColonyAdAvailable\nframes 2\n", {"--data-dir", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dir / "settings.store");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("b isAdColonyAdAvailable 1"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RunnerScript, ShotNeedsAHook) {

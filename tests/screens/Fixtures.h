@@ -16,12 +16,15 @@ inline HeadlessOptions windowOf(int w, int h, std::string start = {}) {
     return o;
 }
 
-inline HeadlessOptions startAt(std::string start) { return windowOf(1024, 768, std::move(start)); }
+inline HeadlessOptions startAt(std::string start) {
+    return windowOf(1024, 768, std::move(start));
+}
 
 // Counts how often `line` was logged.
 inline int logCount(HeadlessGame& g, const std::string& line) {
     int n = 0;
-    for (const auto& l : g.log().lines()) n += l == line;
+    for (const auto& l : g.log().lines())
+        n += l == line;
     return n;
 }
 
@@ -44,8 +47,10 @@ struct EventLog : eng::EventSink {
         for (const auto& e : events) {
             if (e.find("ev")->string() != "music") continue;
             const std::string& op = e.find("op")->string();
-            if (op == "play") out.push_back("play " + e.find("file")->string());
-            else if (op == "volume") out.push_back(eng::format("volume %.1f", e.find("volume")->number()));
+            if (op == "play")
+                out.push_back("play " + e.find("file")->string());
+            else if (op == "volume")
+                out.push_back(eng::format("volume %.1f", e.find("volume")->number()));
         }
         return out;
     }

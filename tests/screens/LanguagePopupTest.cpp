@@ -17,7 +17,9 @@
 
 namespace {
 
-MainScreen* mainOf(HeadlessGame& g) { return dynamic_cast<MainScreen*>(g.screen()); }
+MainScreen* mainOf(HeadlessGame& g) {
+    return dynamic_cast<MainScreen*>(g.screen());
+}
 
 void tapNode(HeadlessGame& g, const eng::Node& n) {
     eng::Vec2 c = g.centreOf(n);
@@ -179,8 +181,8 @@ TEST(LanguagePopup, OpenThenBackSendsNotShownHideShownShow) {
     tapNode(g, *mainOf(g)->languageButton());
     g.back();
     g.frames(1);
-    EXPECT_EQ(g.host().methods(),
-              (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenTrue", "showMore"}));
+    EXPECT_EQ(g.host().methods(), (std::vector<std::string>{"mainScreenFalse", "hideMore",
+                                                            "mainScreenTrue", "showMore"}));
     EXPECT_EQ(var_lang_open, 0);
     EXPECT_EQ(g.find("PopUp_Box.png"), nullptr);
     // A second back key goes to the host.
@@ -197,7 +199,8 @@ TEST(LanguagePopup, TheBackgroundSwallowsTouches) {
     eng::Size s = bg->contentSize();
     eng::Rect covered = bg->nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
     eng::Vec2 play = g.centreOf(*mainOf(g)->playButton());
-    if (!covered.containsPoint(play)) GTEST_SKIP() << "stand-in art: the popup background is too small";
+    if (!covered.containsPoint(play))
+        GTEST_SKIP() << "stand-in art: the popup background is too small";
     int buttons = effectCount(g, "buttons.ogg");
     g.tap(play.x, play.y);
     g.wait(1.0);

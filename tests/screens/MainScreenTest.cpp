@@ -15,7 +15,9 @@
 
 namespace {
 
-MainScreen* mainOf(HeadlessGame& g) { return dynamic_cast<MainScreen*>(g.screen()); }
+MainScreen* mainOf(HeadlessGame& g) {
+    return dynamic_cast<MainScreen*>(g.screen());
+}
 
 // A game showing a freshly built main screen.
 void enterMain(HeadlessGame& g) {
@@ -91,10 +93,11 @@ TEST(MainScreenBuild, TellsTheHostAndStartsTheMusic) {
     EXPECT_TRUE(g.audio().musicLoops());
     EXPECT_FLOAT_EQ(g.audio().musicVolume(), 0.2f);
     EXPECT_FLOAT_EQ(g.audio().effectsVolume(), 1.0f);
-    EXPECT_TRUE(g.log().contains("Analytics (not sent): ?v=1&ul=en-us&t=appview&sr=1024x768&an=Little%20Habits"
-                                 "&a=448166238&tid=UA-00000000-1&aid=com.littlehabits.game"
-                                 "&cid=Little%20HabitsUA-00000000-1&_u=.sB&av=1.1.4&_v=ma1b3&cd=Mainview"
-                                 "&qt=2500&z=185"));
+    EXPECT_TRUE(g.log().contains(
+        "Analytics (not sent): ?v=1&ul=en-us&t=appview&sr=1024x768&an=Little%20Habits"
+        "&a=448166238&tid=UA-00000000-1&aid=com.littlehabits.game"
+        "&cid=Little%20HabitsUA-00000000-1&_u=.sB&av=1.1.4&_v=ma1b3&cd=Mainview"
+        "&qt=2500&z=185"));
     g.wait(0.2);
     EXPECT_EQ(effectCount(g, "Title.ogg"), 1);
 }
@@ -172,7 +175,8 @@ TEST(MainScreenBand, StripsChainWithTwoUnitsOverlapAndWrapAtMinus1998) {
     enterMain(g);
     MainScreen* m = mainOf(g);
     auto follows = [&](int i, int before) {
-        return m->strip(before)->position().x + m->strip(before)->boundingBox().size.width - app::dx(2);
+        return m->strip(before)->position().x + m->strip(before)->boundingBox().size.width -
+               app::dx(2);
     };
     EXPECT_EQ(m->strip(0)->position(), app::dp(0, 384));
     for (int i = 1; i < 4; ++i) {

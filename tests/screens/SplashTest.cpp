@@ -12,7 +12,9 @@
 
 namespace {
 
-SplashActivity* splashOf(HeadlessGame& g) { return dynamic_cast<SplashActivity*>(g.screen()); }
+SplashActivity* splashOf(HeadlessGame& g) {
+    return dynamic_cast<SplashActivity*>(g.screen());
+}
 
 struct LayoutCase {
     int w, h;
@@ -49,10 +51,14 @@ TEST_P(SplashLayout, PlacesPicturesForTheOrientation) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, SplashLayout,
     ::testing::Values(LayoutCase{1024, 768, "splash_brightkite_landscape.png", {538, 203}, {1, 1}},
-                      LayoutCase{1280, 800, "splash_brightkite_landscape.png", {672.5f, 211.4583f},
+                      LayoutCase{1280,
+                                 800,
+                                 "splash_brightkite_landscape.png",
+                                 {672.5f, 211.4583f},
                                  {1.25f, 800 / 768.0f}},
                       LayoutCase{768, 1024, "splash_brightkite_portarit.png", {398, 236}, {1, 1}},
-                      LayoutCase{2048, 1536, "splash_brightkite_landscape.png", {538, 203}, {1, 1}}));
+                      LayoutCase{
+                          2048, 1536, "splash_brightkite_landscape.png", {538, 203}, {1, 1}}));
 
 TEST(Splash, PlayStartsTheMusicThenOpensTheMainScreenAtOnce) {
     EventLog sink;

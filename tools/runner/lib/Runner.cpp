@@ -63,7 +63,7 @@ std::string restAfterWords(const std::string& line, int skip) {
 // Parses one non-blank, non-comment line; returns "" or what is wrong with it.
 std::string parseLine(const std::string& line, ScriptCommand& c) {
     std::vector<std::string> w = words(line);
-    const std::string& op = w[0];
+    const std::string op = w[0];
     size_t args = w.size() - 1;
 
     auto numbers = [&](size_t n, const char* usage) -> std::string {
