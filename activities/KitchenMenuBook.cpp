@@ -27,7 +27,9 @@ constexpr Vec2 kClosePlace{903, 394};
 constexpr float kTickDx = 150, kStampDx = 800;
 constexpr float kSwipe = 50; // design units a finger must travel to turn the page
 
-bool firstPage(int index) { return index < kDishes / 2; }
+bool firstPage(int index) {
+    return index < kDishes / 2;
+}
 
 } // namespace
 
@@ -35,7 +37,9 @@ const DishInfo& dishInfo(int index) {
     return kDishTable[static_cast<size_t>(std::clamp(index, 0, kDishes - 1))];
 }
 
-Vec2 platePlace(int plate) { return kPlatePlaces[static_cast<size_t>(std::clamp(plate, 0, kPlates - 1))]; }
+Vec2 platePlace(int plate) {
+    return kPlatePlaces[static_cast<size_t>(std::clamp(plate, 0, kPlates - 1))];
+}
 
 bool hitsArea(const Node& node, Vec2 point) {
     Rect r = node.boundingBox();
@@ -133,14 +137,16 @@ void PlayArea_1::chooseDish(int index) {
 
     if (st_.isFoodSoundBusy == 0) {
         st_.isFoodSoundBusy = 1;
-        scheduleOnce(kSoundFood, [this](float) { Sound_Food(); }, 1.0f);
+        scheduleOnce(
+            kSoundFood, [this](float) { Sound_Food(); }, 1.0f);
         audio().playEffect(dishInfo(index).nameSound);
     }
 
     Sprite* thumb = b.thumbnails[static_cast<size_t>(index)].get();
     thumb->stopAllActions();
-    thumb->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m), scaleTo(0.1f, 0.85f * m, m),
-                              jumpBy(0.2f, {0, 0}, app::dy(25), 1), scaleTo(0.1f, m, m)));
+    thumb->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m),
+                              scaleTo(0.1f, 0.85f * m, m), jumpBy(0.2f, {0, 0}, app::dy(25), 1),
+                              scaleTo(0.1f, m, m)));
 
     st_.isFoodChosen[static_cast<size_t>(index)] = 1;
     const int plate = st_.nextPlate - 1;
@@ -150,7 +156,8 @@ void PlayArea_1::chooseDish(int index) {
     b.stamp->setPosition(app::dp(at.x + kStampDx, at.y));
     b.stamp->runAction(sequence(moveTo(0.5f, app::dp(at.x + kTickDx, at.y)),
                                 moveTo(0.5f, app::dp(at.x + kStampDx, at.y))));
-    scheduleOnce(kStampSound, [this](float) { sound_Stamp(); }, 0.5f);
+    scheduleOnce(
+        kStampSound, [this](float) { sound_Stamp(); }, 0.5f);
 
     Sprite* tick = b.ticks[static_cast<size_t>(index)].get();
     tick->stopAllActions();
@@ -168,7 +175,8 @@ void PlayArea_1::chooseDish(int index) {
         audio().playEffect((random32() & 1u) ? "I cant control now.ogg" : "It looks delicious.ogg");
         st_.isBookOpen = 0;
         b.layer->stopAllActions();
-        b.layer->runAction(sequence(delay(2.0f), easeBounceOut(moveTo(0.5f, app::dp(kBookHidden)))));
+        b.layer->runAction(
+            sequence(delay(2.0f), easeBounceOut(moveTo(0.5f, app::dp(kBookHidden)))));
         rig_->lips()->setPicture(format("char%d_lips_17.png", rig_->character()));
     }
 }
@@ -224,15 +232,20 @@ void PlayArea_1::MenuBook_CloseAction(MenuItem*) {
     st_.isBookOpen = 0;
     book_.layer->stopAllActions();
     book_.layer->setPosition(app::offScreen());
-    if (st_.nextPlate > 1) rig_->lips()->setPicture(format("char%d_lips_17.png", rig_->character()));
+    if (st_.nextPlate > 1)
+        rig_->lips()->setPicture(format("char%d_lips_17.png", rig_->character()));
     const float m = app::meanDesignScale();
     book_.closeButton->stopAllActions();
     book_.closeButton->runAction(sequence(scaleTo(0.1f, 1.1f * m), scaleTo(0.1f, m)));
 }
 
-void PlayArea_1::Sound_Food() { st_.isFoodSoundBusy = 0; }
+void PlayArea_1::Sound_Food() {
+    st_.isFoodSoundBusy = 0;
+}
 
-void PlayArea_1::sound_Stamp() { audio().playEffect("stamp.ogg"); }
+void PlayArea_1::sound_Stamp() {
+    audio().playEffect("stamp.ogg");
+}
 
 void PlayArea_1::dishDrag() {
     Sprite* dish = dishes_[static_cast<size_t>(st_.heldPlate)].get();
@@ -242,7 +255,8 @@ void PlayArea_1::dishDrag() {
     if (onLips && st_.isFull == 0) {
         if (st_.isEating == 0) {
             st_.isEating = 1;
-            schedule(kEating, [this](float) { Eating_Scheduler(); }, 1.0f, Node::kRepeatForever, 1.0f);
+            schedule(
+                kEating, [this](float) { Eating_Scheduler(); }, 1.0f, Node::kRepeatForever, 1.0f);
         }
     } else if (st_.isEating == 1) {
         st_.isEating = 0;
@@ -293,7 +307,8 @@ void PlayArea_1::Eating_Scheduler() {
         if (st_.foodsEaten == st_.bubbleAfter && st_.isFull == 0) {
             audio().playEffect("Belch.ogg");
             st_.isFull = 1;
-            scheduleOnce(kShowPopup, [this](float) { Show_Random_Popup(); }, 0.3f);
+            scheduleOnce(
+                kShowPopup, [this](float) { Show_Random_Popup(); }, 0.3f);
             // The last bite's chew would cover the burp's mouth and then restore the
             // picture from before it, so the burp mouth would never show.
             lips->stopAllActions();

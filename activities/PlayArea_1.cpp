@@ -27,18 +27,26 @@ constexpr Vec2 kSparklePlace{513, 390};
 
 const char* bubbleTarget(int kind) {
     switch (kind) {
-    case 1: return "PlayArea_2Brush";
-    case 2: return "PlayArea_3Wash";
-    case 3: return "PlayArea_4Toilet";
-    default: return nullptr;
+    case 1:
+        return "PlayArea_2Brush";
+    case 2:
+        return "PlayArea_3Wash";
+    case 3:
+        return "PlayArea_4Toilet";
+    default:
+        return nullptr;
     }
 }
 
 } // namespace
 
-ScenePtr PlayArea_1::scene() { return app::createSceneWith<PlayArea_1>("PlayArea_1"); }
+ScenePtr PlayArea_1::scene() {
+    return app::createSceneWith<PlayArea_1>("PlayArea_1");
+}
 
-std::shared_ptr<PlayArea_1> PlayArea_1::create() { return app::createLayer<PlayArea_1>("PlayArea_1"); }
+std::shared_ptr<PlayArea_1> PlayArea_1::create() {
+    return app::createLayer<PlayArea_1>("PlayArea_1");
+}
 
 bool PlayArea_1::init() {
     if (!Layer::init()) return false;
@@ -116,8 +124,8 @@ bool PlayArea_1::init() {
     crumbs_->stopSystem();
     addChild(crumbs_, 5);
 
-    panel_ = std::make_unique<SettingsPanel>(*this,
-                                             PanelConfig::kitchen([this] { return st_.isBookOpen == 1; }));
+    panel_ = std::make_unique<SettingsPanel>(
+        *this, PanelConfig::kitchen([this] { return st_.isBookOpen == 1; }));
     panel_->fun_setSettings();
 
     mini_ = MenuItemImage::create("Mini_button.png", "Mini_button.png",
@@ -145,7 +153,8 @@ bool PlayArea_1::init() {
     panel_->applySoundSwitch();
 
     rig_->scheduleExpressions();
-    scheduleOnce(kFirstSound, [this](float) { First_Sound(); }, 0.2f);
+    scheduleOnce(
+        kFirstSound, [this](float) { First_Sound(); }, 0.2f);
     setTouchEnabled(true);
     app::ScaleMyView_Init(*this);
     return true;
@@ -159,7 +168,9 @@ void PlayArea_1::setBubbleAfter(int n) {
     st_.bubbleAfter = n;
 }
 
-void PlayArea_1::First_Sound() { audio().playEffect("MAy I have something to eat please.ogg"); }
+void PlayArea_1::First_Sound() {
+    audio().playEffect("MAy I have something to eat please.ogg");
+}
 
 void PlayArea_1::startHintHand() {
     // Opening the book sends the hand away for the rest of the visit, even when the
@@ -227,9 +238,9 @@ void PlayArea_1::openLanguage() {
     audio().playEffect("buttons.ogg");
     const float m = app::meanDesignScale();
     language_->stopAllActions();
-    language_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                                  jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1),
-                                  scaleTo(0.1f, m, m)));
+    language_->runAction(
+        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
+                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, m, m)));
     openLanguagePopup(*this, langauge2);
 }
 
@@ -254,9 +265,13 @@ void PlayArea_1::onTouchesEnded(const std::vector<Touch>& touches) {
     if (st_.dragState == 2 && t->id == dragTouch_) dishDrop();
 }
 
-void PlayArea_1::keyBackClicked() { playAreaBackKey(langauge2); }
+void PlayArea_1::keyBackClicked() {
+    playAreaBackKey(langauge2);
+}
 
-void PlayArea_1::Show_Random_Popup() { showPopup(static_cast<int>(random32() % 3u) + 1); }
+void PlayArea_1::Show_Random_Popup() {
+    showPopup(static_cast<int>(random32() % 3u) + 1);
+}
 
 void PlayArea_1::showPopup(int kind) {
     if (!bubbleTarget(kind)) {
@@ -267,8 +282,9 @@ void PlayArea_1::showPopup(int kind) {
     const float m = app::meanDesignScale();
     bubble_->stopAllActions();
     bubble_->setPicture(format("popup_%d.png", kind));
-    bubble_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m), scaleTo(0.1f, 0.85f * m, m),
-                                jumpBy(0.2f, {0, 0}, app::dy(25), 1), scaleTo(0.1f, m, m)));
+    bubble_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m),
+                                scaleTo(0.1f, 0.85f * m, m), jumpBy(0.2f, {0, 0}, app::dy(25), 1),
+                                scaleTo(0.1f, m, m)));
 }
 
 void PlayArea_1::fun_MiniAction(MenuItem*) {

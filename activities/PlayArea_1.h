@@ -21,27 +21,27 @@
 
 // The kitchen's progress counters and flags, all 0 when the layer is created.
 struct KitchenState {
-    eng::Vec2 touchPoint;        // last touch (world point)
-    int dragState = 0;           // 0 nothing; 1 touch began on the turning page; 2 a dish is held
-    int heldPlate = 0;           // plate 0..3 whose dish is held
-    int isBookOpen = 0;          // 1 while the menu book is open
-    int nextPlate = 0;           // plate 1..4 for the next chosen dish; 5 when all are full
-    int foodsEaten = 0;          // dishes eaten up
-    int bubbleAfter = 0;         // dishes after which the character burps (1..4)
-    int isFull = 0;              // 1 from the burp on
-    int bubbleKind = 0;          // 1 brushing, 2 laundry, 3 toilet
-    int bookPage = 0;            // 0 first page (dishes 0..3), 1 second page (4..7)
-    eng::Vec2 swipeStart;        // touch point when the turning page was touched
-    std::array<int, kDishes> isFoodChosen{};  // per dish
-    std::array<int, kPlates> plateFood{};     // dish number (index + 1) per plate
-    std::array<int, kPlates> biteCount{};     // Eating_Scheduler calls per plate
-    int isEating = 0;            // 1 while Eating_Scheduler is scheduled
-    int isFoodSoundBusy = 0;     // 1 for 1 s after a dish name was said
+    eng::Vec2 touchPoint; // last touch (world point)
+    int dragState = 0;    // 0 nothing; 1 touch began on the turning page; 2 a dish is held
+    int heldPlate = 0;    // plate 0..3 whose dish is held
+    int isBookOpen = 0;   // 1 while the menu book is open
+    int nextPlate = 0;    // plate 1..4 for the next chosen dish; 5 when all are full
+    int foodsEaten = 0;   // dishes eaten up
+    int bubbleAfter = 0;  // dishes after which the character burps (1..4)
+    int isFull = 0;       // 1 from the burp on
+    int bubbleKind = 0;   // 1 brushing, 2 laundry, 3 toilet
+    int bookPage = 0;     // 0 first page (dishes 0..3), 1 second page (4..7)
+    eng::Vec2 swipeStart; // touch point when the turning page was touched
+    std::array<int, kDishes> isFoodChosen{}; // per dish
+    std::array<int, kPlates> plateFood{};    // dish number (index + 1) per plate
+    std::array<int, kPlates> biteCount{};    // Eating_Scheduler calls per plate
+    int isEating = 0;                        // 1 while Eating_Scheduler is scheduled
+    int isFoodSoundBusy = 0;                 // 1 for 1 s after a dish name was said
     eng::Size windowSize;
 };
 
 class PlayArea_1 : public eng::Layer {
-public:
+  public:
     // Timer keys (the operations they call).
     static constexpr const char* kFirstSound = "First_Sound";
     static constexpr const char* kEating = "Eating_Scheduler";
@@ -105,7 +105,7 @@ public:
     eng::ParticleSystem* sparkle() const { return sparkle_.get(); }
     const char* typeName() const override { return "PlayArea_1"; }
 
-private:
+  private:
     void chooseDish(int index);
     void openLanguage();
     const eng::Touch* pickTouch(const std::vector<eng::Touch>& touches, bool dragging) const;

@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -27,7 +28,9 @@
 
 namespace {
 
-const char* busiestScreen() { return app::hasScreen("PlayArea_1") ? "PlayArea_1" : "MainScreen"; }
+const char* busiestScreen() {
+    return app::hasScreen("PlayArea_1") ? "PlayArea_1" : "MainScreen";
+}
 
 std::unique_ptr<HeadlessGame> busyGame() {
     HeadlessOptions o;
@@ -63,7 +66,8 @@ void BM_EngineFrame(benchmark::State& state) {
     auto g = busyGame();
     eng::SoftwareTarget target(1024, 768);
     target.draw(g->engine()); // textures uploaded once
-    for (auto _ : state) target.draw(g->engine());
+    for (auto _ : state)
+        target.draw(g->engine());
     state.SetLabel(busiestScreen());
     state.counters["quads"] = static_cast<double>(target.drawer()->lastQuadCount());
     state.counters["batches"] = static_cast<double>(target.drawer()->lastBatchCount());
@@ -109,7 +113,8 @@ void BM_RawGeometry(benchmark::State& state) {
             eng::Vec2 p = m.apply(corners[k]);
             b.v.push_back({{p.x, p.y}, c, {us[k], q.flipY ? 1 - vs[k] : vs[k]}});
         }
-        for (int k : {0, 1, 2, 0, 2, 3}) b.i.push_back(base + k);
+        for (int k : {0, 1, 2, 0, 2, 3})
+            b.i.push_back(base + k);
     }
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -133,21 +138,25 @@ void BM_RawGeometry(benchmark::State& state) {
 BENCHMARK(BM_RawGeometry)->Unit(benchmark::kMicrosecond);
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                      "/bench_sdl_data";
+    std::string dir =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench_sdl_data";
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         bool quit = false;
-        auto engine = std::make_unique<eng::Engine>(
-            desktop::makeServices(dir, 1, [&quit] { quit = true; }));
+        auto engine =
+            std::make_unique<eng::Engine>(desktop::makeServices(dir, 1, [&quit] { quit = true; }));
         app::nativeInit(*engine, 1024, 768);
         engine->frame(1.0 / 60);
         eng::SoftwareTarget target(1024, 768);
         target.draw(*engine);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        // Closing the audio device and the HTTP worker is not start-up.
         app::shutdown();
         engine.reset();
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

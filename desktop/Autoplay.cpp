@@ -16,9 +16,9 @@ namespace {
 
 // Every screen of the game, in the order a child meets them.
 const char* const kScreens[] = {
-    "SplashActivity",  "MainScreen",      "Character_Selection", "PlayArea_1",
-    "PlayArea_2Brush", "PlayArea_3Wash",  "PlayArea_4Toilet",    "PlayArea_5Mini_Main",
-    "PlayArea_6Mini",
+    "SplashActivity",   "MainScreen",          "Character_Selection",
+    "PlayArea_1",       "PlayArea_2Brush",     "PlayArea_3Wash",
+    "PlayArea_4Toilet", "PlayArea_5Mini_Main", "PlayArea_6Mini",
 };
 
 bool makeDirs(const std::string& path) {
@@ -51,7 +51,7 @@ eng::Node* findPicture(eng::Node& n, const std::string& picture) {
 }
 
 class Driver {
-public:
+  public:
     Driver(eng::Engine& e, std::string dir, AutoplayReport& r)
         : e_(e), dir_(std::move(dir)), r_(r),
           target_(static_cast<int>(std::lround(e.director().frameSize().width)),
@@ -65,7 +65,9 @@ public:
             noteScreen();
         }
     }
-    void wait(double s) { frames(std::max(1, static_cast<int>(std::ceil(s / d().frameInterval() - 1e-6)))); }
+    void wait(double s) {
+        frames(std::max(1, static_cast<int>(std::ceil(s / d().frameInterval() - 1e-6))));
+    }
 
     void noteScreen() {
         std::string s = screenOf(d());
@@ -130,12 +132,14 @@ public:
             return false;
         }
         double until = e_.time() + timeout;
-        while (e_.time() < until && (screenOf(d()) != screen || d().isInTransition())) frames(1);
+        while (e_.time() < until && (screenOf(d()) != screen || d().isInTransition()))
+            frames(1);
         if (screenOf(d()) == screen && !d().isInTransition()) return true;
         eng::logf("autoplay: %s did not come by touch; switching to it directly", screen.c_str());
         app::changeScreen(screen);
         frames(1);
-        while (d().isInTransition()) frames(1);
+        while (d().isInTransition())
+            frames(1);
         return screenOf(d()) == screen;
     }
 
@@ -144,7 +148,7 @@ public:
         r_.skipped.push_back(why);
     }
 
-private:
+  private:
     eng::Engine& e_;
     std::string dir_;
     AutoplayReport& r_;
@@ -262,8 +266,8 @@ bool writeContactSheet(const std::vector<std::string>& pngs, const std::string& 
             eng::logf("contact sheet: skipping %s: %s", file.c_str(), error.c_str());
             continue;
         }
-        int th = std::max(1, static_cast<int>(std::lround(
-                                 static_cast<double>(img.height) * thumbWidth / img.width)));
+        int th = std::max(1, static_cast<int>(std::lround(static_cast<double>(img.height) *
+                                                          thumbWidth / img.width)));
         eng::Image t;
         t.width = thumbWidth;
         t.height = th;
@@ -325,7 +329,8 @@ int visitAllScreens(eng::Engine& engine, double secondsEach) {
     for (const char* screen : kScreens) {
         if (!app::hasScreen(screen)) continue;
         app::changeScreen(screen);
-        for (int i = 0; i < n; ++i) engine.frame(d.frameInterval());
+        for (int i = 0; i < n; ++i)
+            engine.frame(d.frameInterval());
         ++visited;
     }
     return visited;

@@ -11,10 +11,10 @@
 namespace desktop {
 
 struct AutoplayReport {
-    std::vector<std::string> shots;    // PNG files written, in order
-    std::vector<std::string> screens;  // screens seen, in order of arrival
-    std::vector<std::string> skipped;  // steps skipped (screen not built, target not found)
-    std::string contactSheet;          // "" if it could not be written
+    std::vector<std::string> shots;   // PNG files written, in order
+    std::vector<std::string> screens; // screens seen, in order of arrival
+    std::vector<std::string> skipped; // steps skipped (screen not built, target not found)
+    std::string contactSheet;         // "" if it could not be written
 };
 
 // Drives `engine`, already started with app::nativeInit, through the screens. Files go to

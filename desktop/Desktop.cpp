@@ -118,7 +118,8 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& er
 bool DesktopHost::callStatic(const std::string& className, const std::string& method,
                              const std::string& signature, const std::vector<eng::HostArg>& args) {
     std::string line = "host: " + className + "." + method + signature + "(";
-    for (size_t i = 0; i < args.size(); ++i) line += (i ? ", " : "") + describe(args[i]);
+    for (size_t i = 0; i < args.size(); ++i)
+        line += (i ? ", " : "") + describe(args[i]);
     line += ")";
     eng::logf("%s", line.c_str());
     if (method == "getInstance") {
@@ -134,13 +135,13 @@ void DesktopLog::debug(const std::string& line) {
 
 void DesktopLog::messageBox(const std::string& title, const std::string& text) {
     debug("message box: " + title + ": " + text);
-    if (window_ &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) != 0)
+    if (window_ && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                            window_) != 0)
         debug(std::string("message box: not shown: ") + SDL_GetError());
 }
 
-eng::Services makeServices(const std::string& dataDir, uint32_t seed,
-                           std::function<void()> onExit, DesktopLog** logOut) {
+eng::Services makeServices(const std::string& dataDir, uint32_t seed, std::function<void()> onExit,
+                           DesktopLog** logOut) {
     eng::Services s;
     s.audio = std::make_unique<eng::SdlAudio>();
     std::string path = eng::FileStore::dataDir(dataDir) + "/" + eng::FileStore::kFileName;

@@ -15,12 +15,12 @@
 namespace desktop {
 
 struct Options {
-    int width = 1024, height = 768;    // window size in pixels (after --portrait)
-    std::string dataDir;               // "" : the default data folder
+    int width = 1024, height = 768; // window size in pixels (after --portrait)
+    std::string dataDir;            // "" : the default data folder
     uint32_t seed = 1;
     std::vector<std::pair<double, std::string>> shots; // virtual time, PNG file
-    long frames = -1;                  // stop after this many frames (-1: no limit)
-    double quitAfter = -1;             // stop at this virtual time (-1: no limit)
+    long frames = -1;                                  // stop after this many frames (-1: no limit)
+    double quitAfter = -1;                             // stop at this virtual time (-1: no limit)
     bool autoplay = false;
     std::string autoplayDir = "out/autoplay";
     bool help = false;
@@ -33,30 +33,30 @@ const char* usage();
 // Host calls on the desktop: each is logged; the back key handed to the host
 // (getInstance) means the host leaves, so `onExit` runs.
 class DesktopHost : public eng::HostCalls {
-public:
+  public:
     explicit DesktopHost(std::function<void()> onExit) : onExit_(std::move(onExit)) {}
     bool callStatic(const std::string& className, const std::string& method,
                     const std::string& signature, const std::vector<eng::HostArg>& args) override;
 
-private:
+  private:
     std::function<void()> onExit_;
 };
 
 // Log lines to stderr; message boxes in a window when there is one, else as a log line.
 class DesktopLog : public eng::Log {
-public:
+  public:
     void debug(const std::string& line) override;
     void messageBox(const std::string& title, const std::string& text) override;
     // The window message boxes belong to (null: none, boxes become log lines).
     void setWindow(SDL_Window* w) { window_ = w; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
 };
 
 // The engine services of the desktop: SDL_mixer audio, the settings file in the data
 // folder, libcurl HTTP, DesktopHost and DesktopLog. `log` receives the log object.
-eng::Services makeServices(const std::string& dataDir, uint32_t seed,
-                           std::function<void()> onExit, DesktopLog** log = nullptr);
+eng::Services makeServices(const std::string& dataDir, uint32_t seed, std::function<void()> onExit,
+                           DesktopLog** log = nullptr);
 
 } // namespace desktop

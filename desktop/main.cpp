@@ -38,7 +38,8 @@ bool openWindow(const desktop::Options& o, Window& w) {
         std::fprintf(stderr, "littlehabits: cannot open a window (%s)\n", SDL_GetError());
         return false;
     }
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    w.renderer =
+        SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {
         std::fprintf(stderr, "littlehabits: cannot draw in the window (%s)\n", SDL_GetError());
@@ -87,13 +88,14 @@ int runGame(const desktop::Options& o) {
 
     bool quit = false;
     desktop::DesktopLog* log = nullptr;
-    auto engine = std::make_unique<eng::Engine>(
-        desktop::makeServices(o.dataDir, o.seed, [&quit] { quit = true; }, &log));
+    auto engine = std::make_unique<eng::Engine>(desktop::makeServices(
+        o.dataDir, o.seed, [&quit] { quit = true; }, &log));
     std::unique_ptr<eng::SdlRenderer> drawer;
     int fw = o.width, fh = o.height;
     if (windowed) {
         const char* driver = SDL_GetCurrentVideoDriver();
-        bool realDisplay = driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
+        bool realDisplay =
+            driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
         if (realDisplay) log->setWindow(w.window);
         drawer = std::make_unique<eng::SdlRenderer>(w.renderer);
         SDL_GetRendererOutputSize(w.renderer, &fw, &fh);

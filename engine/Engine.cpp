@@ -167,7 +167,7 @@ class Engine::TracingLog : public Log {
 
 // --- Engine ------------------------------------------------------------------------
 
-Engine::Engine(Services services) : s_(std::move(services)), random_(s_.seed) {
+Engine::Engine(Services services) : s_(std::move(services)), random_(s_.seed), effectsRandom_(s_.seed ^ 0x9e3779b9u) {
     Engine* expected = nullptr;
     if (!gCurrent.compare_exchange_strong(expected, this)) {
         std::fprintf(stderr, "Engine: a second engine was created while one is alive\n");

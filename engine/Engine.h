@@ -55,6 +55,9 @@ public:
     Director& director() { return *director_; }
     Resources& resources() { return *resources_; }
     Random& random() { return random_; }
+    // A separate source for visual effects (particles), so that how many particles a
+    // picture's effect emits never changes the game's own random choices.
+    Random& effectsRandom() { return effectsRandom_; }
     // Services, traced to the event sink when one is set.
     Audio& audio();
     Store& store();
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Director> director_;
     Random random_;
+    Random effectsRandom_;
     EventSink* sink_ = nullptr;
     std::unique_ptr<Audio> tAudio_;
     std::unique_ptr<Store> tStore_;

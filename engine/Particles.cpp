@@ -219,7 +219,7 @@ class PlistReader {
 };
 
 Random& rng() {
-    if (Engine* e = Engine::current()) return e->random();
+    if (Engine* e = Engine::current()) return e->effectsRandom();
     static Random fallback;
     return fallback;
 }

@@ -27,10 +27,12 @@ constexpr std::array<CharacterInfo, Character_Selection::kCharacters> kCharacter
 
 constexpr Vec2 kBackPlace{72, 602};
 constexpr Vec2 kLanguagePlace{925, 601};
-constexpr float kHopHeight = 10;  // design units
+constexpr float kHopHeight = 10; // design units
 constexpr float kBlinkFrame = 0.05f;
 
-std::string framePicture(int n, int frame) { return format("Char_Sel_CHaracter%d_%d.png", n, frame); }
+std::string framePicture(int n, int frame) {
+    return format("Char_Sel_CHaracter%d_%d.png", n, frame);
+}
 
 } // namespace
 
@@ -71,13 +73,15 @@ bool Character_Selection::init() {
         auto c = Sprite::create(framePicture(n, 1));
         app::setDesignScale(*c);
         c->setPosition(app::dp(characterPlace(n)));
-        c->runAction(repeatForever(sequence(
-            delay(blinkPause(n)),
-            animate({framePicture(n, 1), framePicture(n, 2), framePicture(n, 1)}, kBlinkFrame, true))));
+        c->runAction(repeatForever(
+            sequence(delay(blinkPause(n)),
+                     animate({framePicture(n, 1), framePicture(n, 2), framePicture(n, 1)},
+                             kBlinkFrame, true))));
         // Each character hops on its own rhythm, new on each entry: 3 to 5 s between hops.
         float d = 2.0f * static_cast<float>(static_cast<double>(random32()) / 4294967295.0) + 3.0f;
         hopPause_[static_cast<size_t>(n - 1)] = d;
-        c->runAction(repeatForever(sequence(delay(d), jumpBy(1.0f, {0, 0}, app::dy(kHopHeight), 3))));
+        c->runAction(
+            repeatForever(sequence(delay(d), jumpBy(1.0f, {0, 0}, app::dy(kHopHeight), 3))));
         addChild(c, 10);
         characters_[static_cast<size_t>(n - 1)] = c;
     }
@@ -140,16 +144,17 @@ void Character_Selection::chooseCharacter(int n) {
     particle_->resetSystem();
     audio().playEffect("Partical_Small.ogg");
     c->runAction(jumpBy(0.5f, {0, 0}, app::dy(kHopHeight), 3));
-    scheduleOnce(kNavigate, [this](float) { navigate(); }, 1.0f);
+    scheduleOnce(
+        kNavigate, [this](float) { navigate(); }, 1.0f);
 }
 
 void Character_Selection::openLanguage() {
     audio().playEffect("buttons.ogg");
     const float m = app::meanDesignScale();
     language_->stopAllActions();
-    language_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                                  jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1),
-                                  scaleTo(0.1f, m, m)));
+    language_->runAction(
+        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
+                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, m, m)));
     openLanguagePopup(*this, langauge1);
 }
 
@@ -162,7 +167,9 @@ void Character_Selection::keyBackClicked() {
     app::changeScreen("MainScreen");
 }
 
-void Character_Selection::navigate() { app::changeScreen("PlayArea_1", Transition::fade(0.5f)); }
+void Character_Selection::navigate() {
+    app::changeScreen("PlayArea_1", Transition::fade(0.5f));
+}
 
 void Character_Selection::BackAction(MenuItem*) {
     audio().playEffect("buttons.ogg");
@@ -171,7 +178,10 @@ void Character_Selection::BackAction(MenuItem*) {
     const float sx = app::designScaleX(), sy = app::designScaleY();
     backItem_->stopAllActions();
     backItem_->runAction(sequence(scaleTo(0.2f, 1.1f * sx, 1.1f * sy), scaleTo(0.2f, sx, sy)));
-    scheduleOnce(kBack, [this](float) { Back(); }, 0.5f);
+    scheduleOnce(
+        kBack, [this](float) { Back(); }, 0.5f);
 }
 
-void Character_Selection::Back() { app::changeScreen("MainScreen", Transition::fade(0.5f)); }
+void Character_Selection::Back() {
+    app::changeScreen("MainScreen", Transition::fade(0.5f));
+}

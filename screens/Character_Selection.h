@@ -12,7 +12,7 @@
 #include <memory>
 
 class Character_Selection : public eng::Layer {
-public:
+  public:
     static constexpr int kCharacters = 4;
     // Timer keys.
     static constexpr const char* kNavigate = "navigate";
@@ -53,7 +53,7 @@ public:
     eng::Vec2 touchPoint() const { return touchPoint_; }
     const char* typeName() const override { return "Character_Selection"; }
 
-private:
+  private:
     void chooseCharacter(int n);
     void openLanguage();
 

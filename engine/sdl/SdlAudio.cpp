@@ -44,7 +44,8 @@ SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
-    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    for (auto& [name, c] : chunks_)
+        Mix_FreeChunk(c);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -56,7 +57,8 @@ std::string SdlAudio::pathOf(const std::string& file) {
         path = resolve_(file);
     else if (Engine* e = Engine::current())
         path = e->resources().find(file);
-    if (path.empty() && failed_.insert(file).second) logf("SdlAudio: missing sound %s", file.c_str());
+    if (path.empty() && failed_.insert(file).second)
+        logf("SdlAudio: missing sound %s", file.c_str());
     return path;
 }
 
@@ -131,7 +133,8 @@ unsigned SdlAudio::playEffect(const std::string& file, bool loop) {
     // Forget handles whose effect has ended, so the map stays small.
     for (auto it = handles_.begin(); it != handles_.end();) {
         const Playing& p = it->second;
-        if (it->first != handle && (channelHandle_[p.channel] != it->first || !Mix_Playing(p.channel)))
+        if (it->first != handle &&
+            (channelHandle_[p.channel] != it->first || !Mix_Playing(p.channel)))
             it = handles_.erase(it);
         else
             ++it;

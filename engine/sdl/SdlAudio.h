@@ -18,7 +18,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace eng {
 
 class SdlAudio : public Audio {
-public:
+  public:
     // Finds a sound's full path by file name ("" when missing). The default asks the
     // running engine's resources.
     using Resolver = std::function<std::string(const std::string&)>;
@@ -43,7 +43,7 @@ public:
     // The current music file ("" if none).
     const std::string& musicFile() const { return musicFile_; }
 
-private:
+  private:
     std::string pathOf(const std::string& file);
     Mix_Chunk* chunk(const std::string& file);
     Resolver resolve_;

@@ -35,7 +35,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SdlRenderer::~SdlRenderer() { dropTextures(); }
+SdlRenderer::~SdlRenderer() {
+    dropTextures();
+}
 
 void SdlRenderer::dropTextures() {
     for (auto& [pic, e] : textures_)
@@ -76,8 +78,8 @@ SDL_Texture* SdlRenderer::textureFor(const Picture* picture) {
         }
     }
     if (!e.texture) {
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                      SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      img.width, img.height);
         if (!e.texture) {
             logf("SdlRenderer: cannot make a %dx%d texture for %s: %s", img.width, img.height,
                  picture->name().c_str(), SDL_GetError());
@@ -141,11 +143,15 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
             // The software renderer redraws two triangles that share an edge as a rotated
             // rectangle copy and gets turned quads wrong; triangles that share no vertex
             // are drawn as triangles.
-            for (int k : {0, 1, 2}) vertices_.push_back(vertices_[base + k]);
-            for (int k : {0, 2, 3}) indices_.push_back(base + k);
-            for (int k : {4, 5, 6}) indices_.push_back(base + k);
+            for (int k : {0, 1, 2})
+                vertices_.push_back(vertices_[base + k]);
+            for (int k : {0, 2, 3})
+                indices_.push_back(base + k);
+            for (int k : {4, 5, 6})
+                indices_.push_back(base + k);
         } else {
-            for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+            for (int k : {0, 1, 2, 0, 2, 3})
+                indices_.push_back(base + k);
         }
         ++lastQuads_;
     }

@@ -21,7 +21,7 @@
 namespace eng {
 
 class SdlRenderer {
-public:
+  public:
     // Draws with `renderer` (not owned; it must outlive this object).
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer();
@@ -44,7 +44,7 @@ public:
     // World points to the director's frame pixels (origin top-left, y down).
     static AffineTransform worldToFrame(const Director& director);
 
-private:
+  private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
@@ -68,7 +68,7 @@ private:
 // An RGBA surface of a fixed size with a software renderer on it: draws frames without
 // a window or display.
 class SoftwareTarget {
-public:
+  public:
     SoftwareTarget(int width, int height);
     ~SoftwareTarget();
     SoftwareTarget(const SoftwareTarget&) = delete;
@@ -85,7 +85,7 @@ public:
     void readPixels(Image& out) const;
     SDL_Surface* surface() const { return surface_; }
 
-private:
+  private:
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -44,7 +44,9 @@ inline int countOf(const std::vector<std::string>& v, const std::string& s) {
 
 // Emitting after a restart (a system whose description could not be loaded has nothing
 // to emit and stays inactive).
-inline bool restarted(const eng::ParticleSystem& p) { return p.isActive() || p.config().maxParticles == 0; }
+inline bool restarted(const eng::ParticleSystem& p) {
+    return p.isActive() || p.config().maxParticles == 0;
+}
 
 inline void tapNode(HeadlessGame& g, const eng::Node& n) {
     eng::Vec2 c = g.centreOf(n);

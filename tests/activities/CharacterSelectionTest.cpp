@@ -14,7 +14,7 @@ using eng::Vec2;
 namespace {
 
 class CharacterSelection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         HeadlessOptions o;
         o.start = "Character_Selection";
@@ -33,14 +33,16 @@ TEST_F(CharacterSelection, BuildAsksForAnAdAndShowsThePromotionButton) {
     auto methods = game->host().methods();
     ASSERT_GE(methods.size(), 3u);
     std::vector<std::string> last(methods.end() - 3, methods.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"showInterstitialAd", "mainScreenFalse", "showMore"}));
+    EXPECT_EQ(last,
+              (std::vector<std::string>{"showInterstitialAd", "mainScreenFalse", "showMore"}));
     EXPECT_EQ(View, 2);
     EXPECT_TRUE(screen()->isKeypadEnabled());
     EXPECT_TRUE(screen()->isTouchEnabled());
     // No analytics hit from this screen.
     EXPECT_TRUE(rec.of("http").empty());
     for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(screen()->character(n)->position(), app::dp(Character_Selection::characterPlace(n)));
+        EXPECT_EQ(screen()->character(n)->position(),
+                  app::dp(Character_Selection::characterPlace(n)));
         EXPECT_GE(screen()->hopPause(n), 3.0f);
         EXPECT_LE(screen()->hopPause(n), 5.0f);
     }

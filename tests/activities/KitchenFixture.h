@@ -11,7 +11,7 @@
 #include <memory>
 
 class KitchenTest : public ::testing::Test {
-protected:
+  protected:
     void start(int character = 1, uint32_t seed = 1) {
         HeadlessOptions o;
         o.start = "PlayArea_1";
@@ -27,7 +27,9 @@ protected:
     }
     void SetUp() override { start(); }
 
-    int effectCount(const std::string& file) { return countOf(game->audio().effectsPlayed(), file); }
+    int effectCount(const std::string& file) {
+        return countOf(game->audio().effectsPlayed(), file);
+    }
     void tapAt(eng::Vec2 p) { game->tap(p.x, p.y); }
 
     // The character has walked in and turned.

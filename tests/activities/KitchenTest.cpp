@@ -1,6 +1,7 @@
 #include "KitchenFixture.h"
 
 #include "app/Globals.h"
+#include "app/ViewScale.h"
 #include "screens/LanguageSelection.h"
 
 #include <set>
@@ -17,7 +18,8 @@ TEST_F(KitchenTest, BuildTellsTheHostAndReportsTheView) {
     EXPECT_EQ(View, 3);
     // The analytics hit (sent, or only logged when no endpoint is configured).
     bool sent = false;
-    for (const auto& r : game->fakeHttp()->requests()) sent |= r.url.find("cd=Playarea1") != std::string::npos;
+    for (const auto& r : game->fakeHttp()->requests())
+        sent |= r.url.find("cd=Playarea1") != std::string::npos;
     EXPECT_TRUE(sent || game->log().contains("cd=Playarea1"));
 
     const auto& s = k->state();
@@ -60,7 +62,7 @@ TEST_F(KitchenTest, BubbleAfterIsOneToFourWithEveryValueSeen) {
 }
 
 class KitchenCharacter4 : public KitchenTest {
-protected:
+  protected:
     void SetUp() override { start(4); }
 };
 
@@ -94,9 +96,9 @@ TEST_F(KitchenTest, BookOpenedBeforeTheTurnKeepsTheHandAway) {
 
 TEST_F(KitchenTest, WhileTheBookIsOpenThePopupAndLanguageButtonDoNotReact) {
     walkIn();
+    openBook();
     k->showPopup(1);
     game->wait(0.7);
-    openBook();
     rec.clear();
     tapNode(*game, *k->bubble());
     tapNode(*game, *k->languageButton());
@@ -224,6 +226,26 @@ TEST_F(KitchenTest, NavigationWithThePopupOpenLeavesNoPopupFlagBehind) {
     EXPECT_EQ(game->screenName(), "Character_Selection");
     EXPECT_EQ(var_lang_open, 0);
     EXPECT_TRUE(langauge2.expired());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KitchenTest, ALowerViewIsHitTestedAtTheUnscaledPlaces) {
+    app::hostScaleMyView("90");
+    app::changeScreen("PlayArea_1");
+    game->frames(1);
+    k = dynamic_cast<PlayArea_1*>(game->screen());
+    ASSERT_NE(k, nullptr);
+    EXPECT_NEAR(k->scaleY(), 0.89f, 1e-5);
+    // Later requests are not followed here.
+    app::hostScaleMyView("50");
+    game->wait(1.0);
+    EXPECT_NEAR(k->scaleY(), 0.89f, 1e-5);
+    // The button is drawn lower, but a touch at its design place still finds it.
+    tapAt(app::dp(925, 611));
+    EXPECT_EQ(var_lang_open, 10);
 }
 
 } // namespace

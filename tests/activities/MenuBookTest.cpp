@@ -228,7 +228,7 @@ TEST_P(KitchenBurp, AfterBubbleAfterDishesTheCharacterBurpsAndThePopupShows) {
     walkIn();
     k->setBubbleAfter(after);
     serve(4);
-    game->wait(1.6);  // the book flies away
+    game->wait(1.6); // the book flies away
     const float m = app::meanDesignScale();
     for (int plate = 0; plate < after; ++plate) {
         EXPECT_EQ(effectCount("Belch.ogg"), 0) << plate;

@@ -134,6 +134,31 @@ TEST(ScreenFlow, UnknownScreenLogsOnceAndKeepsTheRunningScene) {
     EXPECT_EQ(lines, 1);
 }
 
+struct FailingScreen : eng::Layer {
+    bool init() override { return false; }
+};
+
+TEST(ScreenFlow, AFailedBuildGivesAnEmptySceneAndALogLine) {
+    EventLog sink;
+    HeadlessGame g(withSink(&sink));
+    auto scene = app::createSceneWith<FailingScreen>("FailingScreen");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->children().empty());
+    EXPECT_EQ(app::createLayer<FailingScreen>("FailingScreen"), nullptr);
+    EXPECT_TRUE(g.log().contains("Screen build failed: FailingScreen (showing an empty scene)"));
+    EXPECT_EQ(sink.scenes(), std::vector<std::string>{"SplashActivity"});
+}
+
+TEST(ScreenFlow, ChangeBuildsTheNewScreenBeforeTheOldOneLeaves) {
+    HeadlessGame g;
+    eng::Layer* splash = g.screen();
+    ASSERT_TRUE(app::changeScreen("MainScreen"));
+    EXPECT_EQ(View, 1);            // the new screen's build has run
+    EXPECT_EQ(g.screen(), splash); // the old one runs until the end of the frame
+    g.frames(1);
+    EXPECT_EQ(g.screenName(), "MainScreen");
+}
+
 TEST(ScreenFlow, RegisteredScreensAreKnownByName) {
     EXPECT_TRUE(app::hasScreen("SplashActivity"));
     EXPECT_TRUE(app::hasScreen("MainScreen"));

@@ -1,6 +1,7 @@
 #include "tools/runner/lib/Runner.h"
 #include "tools/runner/lib/Screenshot.h"
 
+#include "app/ScreenFlow.h"
 #include "engine/Json.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,25 @@ TEST(RunnerMonkey, SurvivesTwoThousandEvents) {
         if (ev(j) == "input") ++inputs;
     EXPECT_GE(inputs, 2000);
     EXPECT_GT(scenes(r).size(), 1u) << "the monkey never left the splash";
+}
+
+// Random play started on each screen, with each character, ends without a crash.
+TEST(RunnerMonkey, EveryScreenSurvives) {
+    const char* screens[] = {"MainScreen",          "Character_Selection", "PlayArea_1",
+                             "PlayArea_2Brush",     "PlayArea_3Wash",      "PlayArea_4Toilet",
+                             "PlayArea_5Mini_Main", "PlayArea_6Mini"};
+    int ran = 0;
+    for (const char* screen : screens) {
+        if (!app::hasScreen(screen)) continue;
+        for (int character = 1; character <= 4; ++character) {
+            Outcome r = run("expect-screen " + std::string(screen) + "\nmonkey 150 " +
+                                std::to_string(character) + "\n",
+                            {"--start", screen, "--character", std::to_string(character)});
+            EXPECT_EQ(r.status, 0) << screen << " " << character << ": " << r.err;
+        }
+        ++ran;
+    }
+    EXPECT_GE(ran, 3);
 }
 
 } // namespace

@@ -7,13 +7,16 @@
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
 #include "engine/Menu.h"
+#include "engine/Picture.h"
 #include "screens/LanguageSelection.h"
 #include "screens/MainScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -191,23 +194,77 @@ TEST(LanguagePopup, OpenThenBackSendsNotShownHideShownShow) {
     EXPECT_EQ(g.host().methods(), std::vector<std::string>{"getInstance"});
 }
 
+// A folder of art that shadows the generated pictures by name, for one test.
+class ArtOverride {
+  public:
+    ArtOverride(const std::string& name, int w, int h) {
+        dir_ = std::filesystem::path(HABITS_BINARY_DIR) / "test-screens-art";
+        std::filesystem::create_directories(dir_);
+        eng::Image img;
+        img.width = w;
+        img.height = h;
+        img.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 128);
+        eng::writePng((dir_ / name).string(), img);
+        if (const char* old = std::getenv("HABITS_ART_DIR")) old_ = old;
+        setenv("HABITS_ART_DIR", dir_.c_str(), 1);
+    }
+    ~ArtOverride() {
+        if (old_)
+            setenv("HABITS_ART_DIR", old_->c_str(), 1);
+        else
+            unsetenv("HABITS_ART_DIR");
+    }
+
+  private:
+    std::filesystem::path dir_;
+    std::optional<std::string> old_;
+};
+
+eng::Rect worldBox(const eng::Node& n) {
+    eng::Size s = n.contentSize();
+    return n.nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
+}
+
+// A point of `target` that none of the popup's buttons covers.
+std::optional<eng::Vec2> uncoveredPoint(HeadlessGame& g, const eng::Node& target) {
+    std::vector<eng::Rect> buttons;
+    for (int i = 0; i < 11; ++i)
+        if (eng::Node* n = g.find(eng::format("Language_%d.png", i)))
+            buttons.push_back(worldBox(*n));
+    if (eng::Node* n = g.find("PopUp_Close.png")) buttons.push_back(worldBox(*n));
+    eng::Rect box = worldBox(target);
+    for (float y = box.minY() + 2; y < box.maxY(); y += 4)
+        for (float x = box.minX() + 2; x < box.maxX(); x += 4) {
+            eng::Vec2 p{x, y};
+            if (std::none_of(buttons.begin(), buttons.end(),
+                             [&](const eng::Rect& r) { return r.containsPoint(p); }))
+                return p;
+        }
+    return std::nullopt;
+}
+
 TEST(LanguagePopup, TheBackgroundSwallowsTouches) {
+    ArtOverride art("popupScreen_bg.png", 1024, 768); // the full-window background
     HeadlessGame g;
     ASSERT_NE(openOnMain(g), nullptr);
     eng::Node* bg = g.find("popupScreen_bg.png");
     ASSERT_NE(bg, nullptr);
-    eng::Size s = bg->contentSize();
-    eng::Rect covered = bg->nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
-    eng::Vec2 play = g.centreOf(*mainOf(g)->playButton());
-    if (!covered.containsPoint(play))
-        GTEST_SKIP() << "stand-in art: the popup background is too small";
+    MainScreen* m = mainOf(g);
+    auto onPlay = uncoveredPoint(g, *m->playButton());
+    auto onSound = uncoveredPoint(g, *m->soundButton());
+    ASSERT_TRUE(onPlay && onSound);
+    ASSERT_TRUE(worldBox(*bg).containsPoint(*onPlay));
     int buttons = effectCount(g, "buttons.ogg");
-    g.tap(play.x, play.y);
+    g.tap(onPlay->x, onPlay->y);
+    g.tap(onSound->x, onSound->y);
+    g.tap(5, 5);
     g.wait(1.0);
     EXPECT_EQ(effectCount(g, "buttons.ogg"), buttons);
+    EXPECT_EQ(status_sound, 1);
     EXPECT_FALSE(g.director().isInTransition());
     EXPECT_EQ(g.screenName(), "MainScreen");
     EXPECT_EQ(var_lang_open, 10);
+    EXPECT_FALSE(g.log().contains("X==5.000000 ,5.000000")); // not even the popup's own layer
 }
 
 TEST(LanguagePopup, AReplacedScreenTakesItsOpenPopupAlong) {

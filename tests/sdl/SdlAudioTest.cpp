@@ -1,9 +1,9 @@
 // SDL_mixer audio on the dummy driver: effects by handle, looping, stopping only what a
 // handle started, missing files, volumes, and music recognised by content.
 
+#include "engine/sdl/SdlAudio.h"
 #include "engine/Engine.h"
 #include "engine/headless/Headless.h"
-#include "engine/sdl/SdlAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,12 @@ void writeWav(const std::string& path, int ms) {
     u16(16);
     f.write("data", 4);
     u32(bytes);
-    for (uint32_t i = 0; i < n; ++i) u16(static_cast<uint16_t>((i / 25) % 2 ? 2000 : -2000));
+    for (uint32_t i = 0; i < n; ++i)
+        u16(static_cast<uint16_t>((i / 25) % 2 ? 2000 : -2000));
 }
 
 class SdlAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir_ = ::testing::TempDir();
@@ -63,8 +64,9 @@ protected:
         engine_.reset();
     }
     size_t logLinesWith(const std::string& text) const {
-        return std::count_if(log_->lines().begin(), log_->lines().end(),
-                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::count_if(log_->lines().begin(), log_->lines().end(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        });
     }
 
     std::string dir_;

@@ -2,11 +2,11 @@
 // mirroring, rotation, opacity and tint, blending, the fade overlay, letter-boxing,
 // render texture updates and screenshots.
 
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/Draw.h"
 #include "engine/Engine.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
-#include "engine/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ eng::PicturePtr solid(int w, int h, Rgb c) {
 }
 
 class SdlRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -206,9 +206,9 @@ TEST_F(SdlRendererTest, AdditiveQuadsAddLightAndOthersBlendOver) {
         q.additive = additive;
         return q;
     };
-    std::vector<eng::DrawQuad> quads = {
-        quad(0, {1, 0, 0, 1}, false), quad(50, {1, 0, 0, 1}, false),
-        quad(0, {0, 0, 1, 0.5f}, false), quad(50, {0, 0, 1, 0.5f}, true)};
+    std::vector<eng::DrawQuad> quads = {quad(0, {1, 0, 0, 1}, false), quad(50, {1, 0, 0, 1}, false),
+                                        quad(0, {0, 0, 1, 0.5f}, false),
+                                        quad(50, {0, 0, 1, 0.5f}, true)};
     SDL_RenderClear(target.drawer()->renderer());
     target.drawer()->drawQuads(quads, eng::AffineTransform{1, 0, 0, -1, 0, 100});
     eng::Image img;
@@ -228,7 +228,8 @@ TEST_F(SdlRendererTest, FadeDarkensTheFrameByTheDirectorsAlpha) {
     next->addChild(white2);
     engine_->director().replaceScene(next, eng::Transition::fade(1.0f));
     for (int frames : {1, 15, 15, 20}) {
-        for (int i = 0; i < frames; ++i) engine_->frame(1.0 / 60);
+        for (int i = 0; i < frames; ++i)
+            engine_->frame(1.0 / 60);
         float alpha = engine_->director().fadeAlpha();
         int want = static_cast<int>(255 * (1 - alpha) + 0.5f);
         eng::Image img = render();

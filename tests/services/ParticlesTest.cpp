@@ -206,7 +206,7 @@ TEST_F(Particles, SameSeedGivesTheSameParticles) {
     c.speedVar = 20;
     std::vector<Particle> first;
     for (int round = 0; round < 2; ++round) {
-        engine->random().seed(7);
+        engine->effectsRandom().seed(7);
         auto ps = ParticleSystem::createWithConfig(c, "a");
         run(*ps, 20);
         ASSERT_FALSE(ps->particles().empty());

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Generates the placeholder sounds listed in a recipe file (assets/sounds.txt).
+#
+#   gen_sounds.sh SOUNDS_TXT OUTDIR [JOBS]
+#
+# Lines are "<file name>|<kind>|<argument>": "say" speaks the words with espeak-ng, "fx" and
+# "music" synthesise the named effect or loop with sox. Everything is written as Ogg Vorbis,
+# also under .m4a names (the mixer recognises the format by content). Each output is checked
+# to decode; any failure makes the script exit non-zero after all lines have been tried.
+set -euo pipefail
+
+if [ "${1:-}" = "--one" ]; then
+    outdir=$2
+    line=$3
+    IFS='|' read -r name kind arg <<<"$line"
+    out="$outdir/$name"
+    tmp=$(mktemp -d)
+    trap 'rm -rf "$tmp"' EXIT
+    # sox -V1 writes .ogg by extension; .m4a names get Vorbis content through an explicit type.
+    enc=(-t ogg -C 5)
+
+    tone() { # tone FILE DURATION SYNTH-ARGS... : one synthesised piece
+        local f=$1 d=$2
+        shift 2
+        sox -V1 -R -n -r 44100 -c 1 "$f" synth "$d" "$@"
+    }
+    notes() { # notes FILE BEAT NOTE... : a plucked melody, "-" is a rest
+        local f=$1 beat=$2 i=0 parts=()
+        shift 2
+        for n in "$@"; do
+            local p="$tmp/n$i.wav"
+            if [ "$n" = "-" ]; then
+                sox -V1 -R -n -r 44100 -c 1 "$p" trim 0 "$beat"
+            else
+                sox -V1 -R -n -r 44100 -c 1 "$p" synth "$beat" pluck "$n" fade 0.005 "$beat" 0.08
+            fi
+            parts+=("$p")
+            i=$((i + 1))
+        done
+        sox -V1 "${parts[@]}" "$f"
+    }
+
+    case "$kind" in
+    say)
+        espeak-ng -v en-us+f4 -p 68 -s 135 -a 170 -w "$tmp/v.wav" "$arg"
+        sox -V1 "$tmp/v.wav" -r 44100 -c 1 "${enc[@]}" "$out" norm -2 pad 0.05 0.1
+        ;;
+    fx)
+        case "$arg" in
+        click) tone "$tmp/a.wav" 0.07 sine 1400:600 fade 0.002 0.07 0.05 ;;
+        sparkle_small)
+            tone "$tmp/1.wav" 0.09 sine 1568 fade 0.003 0.09 0.06
+            tone "$tmp/2.wav" 0.09 sine 2093 fade 0.003 0.09 0.06
+            tone "$tmp/3.wav" 0.3 sine 2637 fade 0.003 0.3 0.25
+            sox -V1 "$tmp/1.wav" "$tmp/2.wav" "$tmp/3.wav" "$tmp/a.wav" ;;
+        sparkle_big)
+            for i in 0 1 2 3 4 5; do
+                f=(1047 1319 1568 2093 2637 3136)
+                tone "$tmp/p$i.wav" 0.1 sine "${f[$i]}" fade 0.003 0.1 0.06
+            done
+            tone "$tmp/tail.wav" 0.8 sine 3136 sine 2637 tremolo 18 60 fade 0.01 0.8 0.7
+            sox -V1 "$tmp"/p0.wav "$tmp"/p1.wav "$tmp"/p2.wav "$tmp"/p3.wav "$tmp"/p4.wav \
+                "$tmp"/p5.wav "$tmp/tail.wav" "$tmp/a.wav" ;;
+        bite) tone "$tmp/a.wav" 0.14 brownnoise highpass 800 fade 0.001 0.14 0.11 tremolo 60 90 ;;
+        belch) tone "$tmp/a.wav" 0.8 sawtooth 95:70 tremolo 14 70 lowpass 500 fade 0.04 0.8 0.3 ;;
+        fart) tone "$tmp/a.wav" 0.7 square 80:55 tremolo 26 80 lowpass 350 fade 0.02 0.7 0.25 ;;
+        flush)
+            tone "$tmp/a.wav" 2.2 pinknoise lowpass 1400 tremolo 3 30 fade 0.3 2.2 1.2 ;;
+        tap) tone "$tmp/a.wav" 0.3 sine 500:1100 fade 0.005 0.3 0.2 tremolo 40 40 ;;
+        mug_filling)
+            tone "$tmp/n.wav" 1.3 pinknoise bandpass 1200 600 tremolo 11 60 fade 0.05 1.3 0.2
+            tone "$tmp/s.wav" 1.3 sine 300:900 tremolo 11 80 fade 0.05 1.3 0.2 vol 0.3
+            sox -V1 -m "$tmp/n.wav" "$tmp/s.wav" "$tmp/a.wav" ;;
+        pouring) tone "$tmp/a.wav" 0.9 whitenoise highpass 2500 tremolo 25 50 fade 0.05 0.9 0.3 vol 0.6 ;;
+        spit) tone "$tmp/a.wav" 0.35 whitenoise bandpass 2500 1500 fade 0.002 0.35 0.3 ;;
+        door) tone "$tmp/a.wav" 0.3 sine 140:50 fade 0.001 0.3 0.25 overdrive 10 ;;
+        machine)
+            tone "$tmp/h.wav" 3 sawtooth 55 lowpass 300 tremolo 2 40
+            tone "$tmp/w.wav" 3 brownnoise lowpass 700 tremolo 1.5 60 vol 0.5
+            sox -V1 -m "$tmp/h.wav" "$tmp/w.wav" "$tmp/a.wav" fade 0.2 3 0.4 ;;
+        stamp)
+            tone "$tmp/t.wav" 0.12 sine 180:60 fade 0.001 0.12 0.1
+            tone "$tmp/c.wav" 0.05 whitenoise highpass 3000 fade 0.001 0.05 0.04
+            sox -V1 -m "$tmp/t.wav" "$tmp/c.wav" "$tmp/a.wav" ;;
+        brush) tone "$tmp/a.wav" 1.6 whitenoise bandpass 3500 2000 tremolo 7 85 fade 0.05 1.6 0.05 vol 0.6 ;;
+        running_water)
+            tone "$tmp/a.wav" 3 pinknoise bandpass 900 800 tremolo 4 20 fade 0.1 3 0.1 vol 0.7 ;;
+        page) tone "$tmp/a.wav" 0.45 pinknoise bandpass 1500 1200 fade 0.05 0.45 0.3 ;;
+        *)
+            echo "gen_sounds: $name: unknown effect '$arg'" >&2
+            exit 1 ;;
+        esac
+        sox -V1 "$tmp/a.wav" -r 44100 "${enc[@]}" "$out" norm -3
+        ;;
+    music)
+        case "$arg" in
+        meadow)
+            notes "$tmp/m.wav" 0.25 E4 G4 A4 G4 E4 D4 C4 D4 E4 G4 A4 C5 A4 G4 E4 - \
+                D4 E4 G4 E4 D4 C4 A3 C4 D4 E4 G4 E4 D4 C4 C4 -
+            notes "$tmp/b.wav" 0.5 C3 G3 A2 E3 F2 C3 G2 D3 C3 G3 A2 E3 F2 G2 C3 C3 ;;
+        sunny)
+            notes "$tmp/m.wav" 0.22 G4 A4 B4 D5 B4 A4 G4 - E4 G4 A4 B4 A4 G4 E4 - \
+                D4 E4 G4 A4 G4 E4 D4 - G4 A4 B4 D5 E5 D5 B4 -
+            notes "$tmp/b.wav" 0.44 G2 D3 E2 B2 C3 G3 D3 A2 G2 D3 E2 B2 C3 D3 G2 G2 ;;
+        *)
+            echo "gen_sounds: $name: unknown music '$arg'" >&2
+            exit 1 ;;
+        esac
+        sox -V1 -m -v 0.9 "$tmp/m.wav" -v 0.6 "$tmp/b.wav" -r 44100 "${enc[@]}" "$out" norm -3
+        ;;
+    *)
+        echo "gen_sounds: $name: unknown kind '$kind'" >&2
+        exit 1 ;;
+    esac
+    if ! sox --i -D "$out" >/dev/null 2>&1; then
+        echo "gen_sounds: $name does not decode" >&2
+        exit 1
+    fi
+    exit 0
+fi
+
+if [ $# -lt 2 ]; then
+    echo "usage: gen_sounds.sh SOUNDS_TXT OUTDIR [JOBS]" >&2
+    exit 2
+fi
+recipes=$1
+outdir=$2
+jobs=${3:-$(nproc)}
+mkdir -p "$outdir"
+grep -v '^\s*#' "$recipes" | grep -v '^\s*$' |
+    tr '\n' '\0' | xargs -0 -P "$jobs" -n 1 bash "$0" --one "$outdir"
