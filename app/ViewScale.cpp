@@ -55,6 +55,8 @@ float requestedViewScale() {
 }
 
 void ScaleMyView_Init(eng::Layer& layer) {
+    // Cleared before the height is read: a request the host makes meanwhile stays pending
+    // for ScaleMyView instead of being cleared unseen.
     IsScaleWithAnimation.store(false);
     layer.setAnchorPoint({0.5f, 0.0f});
     layer.setScaleY(requestedViewScale());

@@ -3,10 +3,13 @@
 #include "engine/Engine.h"
 #include "engine/FileStore.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -25,8 +28,11 @@ std::string trim(const std::string& s) {
 // "key = value" lines; '#' starts a comment line. Bad lines and unknown keys are logged
 // and skipped.
 void readConfig(const std::string& path, AnalyticsSettings& s) {
-    std::ifstream in(path);
-    if (!in) {
+    // Only a regular file is opened: a pipe or a device could block or never end.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path);
+    if (!in.is_open()) {
         eng::logf("Analytics: cannot read config %s; using defaults", path.c_str());
         return;
     }
@@ -59,7 +65,30 @@ void readConfig(const std::string& path, AnalyticsSettings& s) {
 }
 
 void envOverride(const char* name, std::string& field) {
-    if (const char* v = std::getenv(name)) field = v;
+    if (const char* v = std::getenv(name)) field = trim(v);
+}
+
+// Bytes that cannot stand literally in a query value: they would end the request line
+// (white space, control bytes), start a new key ('&') or a fragment ('#'), or are not
+// URL characters at all (non-ASCII).
+bool needsEscape(unsigned char c) {
+    return c <= 0x20 || c >= 0x7F || c == '&' || c == '#';
+}
+
+// An endpoint is sent as it is, so it must already be a plain http(s) URL: no query or
+// fragment of its own (the hit adds the query), no white space or control bytes.
+bool plainHttpUrl(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        std::string_view p(prefix);
+        if (url.size() <= p.size()) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+        return true;
+    };
+    if (!startsWith("http://") && !startsWith("https://")) return false;
+    for (char c : url)
+        if (needsEscape(static_cast<unsigned char>(c)) || c == '?') return false;
+    return true;
 }
 
 } // namespace
@@ -74,14 +103,41 @@ AnalyticsSettings AnalyticsSettings::load() {
         readConfig(path, s);
     } else {
         std::string dflt = eng::FileStore::dataDir() + "/analytics.conf";
-        if (std::ifstream(dflt)) readConfig(dflt, s);
+        std::error_code ec;
+        if (std::filesystem::exists(dflt, ec)) readConfig(dflt, s);
     }
     envOverride("HABITS_ANALYTICS_ENDPOINT", s.endpoint);
     envOverride("HABITS_ANALYTICS_APP_NAME", s.appName);
     envOverride("HABITS_ANALYTICS_TRACKING_ID", s.trackingId);
     envOverride("HABITS_ANALYTICS_APP_ID", s.appId);
     envOverride("HABITS_ANALYTICS_APP_VERSION", s.appVersion);
+    const std::pair<const char*, const std::string*> values[] = {{"app_name", &s.appName},
+                                                                 {"tracking_id", &s.trackingId},
+                                                                 {"app_id", &s.appId},
+                                                                 {"app_version", &s.appVersion}};
+    for (const auto& [key, value] : values)
+        if (analyticsValue(*value) != *value)
+            eng::logf("Analytics: %s has characters that cannot stand in a URL; they are sent "
+                      "percent-encoded",
+                      key);
     return s;
+}
+
+std::string analyticsValue(const std::string& value) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (char ch : value) {
+        auto c = static_cast<unsigned char>(ch);
+        if (needsEscape(c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 std::string analyticsUrl(const AnalyticsSettings& s, const std::string& screenName, int W, int H) {
@@ -90,15 +146,15 @@ std::string analyticsUrl(const AnalyticsSettings& s, const std::string& screenNa
     url += "&ul=en-us";
     url += "&t=appview";
     url += "&sr=" + std::to_string(W) + "x" + std::to_string(H);
-    url += "&an=" + s.appName;
+    url += "&an=" + analyticsValue(s.appName);
     url += "&a=448166238";
-    url += "&tid=" + s.trackingId;
-    url += "&aid=" + s.appId;
-    url += "&cid=" + s.appName + s.trackingId;
+    url += "&tid=" + analyticsValue(s.trackingId);
+    url += "&aid=" + analyticsValue(s.appId);
+    url += "&cid=" + analyticsValue(s.appName + s.trackingId);
     url += "&_u=.sB";
-    url += "&av=" + s.appVersion;
+    url += "&av=" + analyticsValue(s.appVersion);
     url += "&_v=ma1b3";
-    url += "&cd=" + screenName;
+    url += "&cd=" + analyticsValue(screenName);
     url += "&qt=2500";
     url += "&z=185";
     return url;
@@ -122,6 +178,11 @@ void GoogleAnalytics::call_google_analytics(const char* screenName) {
     std::string url = analyticsUrl(s, screenName ? screenName : "", W, H);
     if (s.endpoint.empty()) {
         eng::logf("Analytics (not sent): %s", url.c_str());
+        return;
+    }
+    if (!plainHttpUrl(s.endpoint)) {
+        eng::logf("Analytics: endpoint '%s' is not a plain http(s) URL; hit not sent",
+                  analyticsValue(s.endpoint).c_str());
         return;
     }
     // The callback holds the node, so the answer always finds it alive, even after its

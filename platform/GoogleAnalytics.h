@@ -8,22 +8,30 @@
 #include <string>
 
 struct AnalyticsSettings {
-    std::string endpoint;   // URL ending in "/collect"; empty: hits are logged, not sent
-    std::string appName;    // already URL-encoded
+    std::string endpoint; // URL ending in "/collect"; empty: hits are logged, not sent
+    std::string appName;  // already URL-encoded
     std::string trackingId;
     std::string appId;
     std::string appVersion = "1.1.4";
     // Reads the config file ($HABITS_ANALYTICS_CONFIG, else "analytics.conf" in the data
     // folder, else the built-in defaults), then the environment overrides
-    // HABITS_ANALYTICS_ENDPOINT, _APP_NAME, _TRACKING_ID, _APP_ID, _APP_VERSION.
+    // HABITS_ANALYTICS_ENDPOINT, _APP_NAME, _TRACKING_ID, _APP_ID, _APP_VERSION. Values
+    // are trimmed of surrounding white space.
     static AnalyticsSettings load();
 };
 
-// The hit URL for one screen view on a W x H window.
+// A value as it goes into the hit's query. Values are meant to be URL-encoded already and
+// pass unchanged; only bytes that cannot stand in a query value at all (control bytes,
+// space, non-ASCII, '&' and '#') are percent-encoded, so a stray character in a setting
+// can neither split the HTTP request nor add or cut keys of the hit.
+std::string analyticsValue(const std::string& value);
+// The hit URL for one screen view on a W x H window. An endpoint that is not a plain
+// http(s) URL (white space, control bytes, a query or fragment) is refused by
+// call_google_analytics with one log line; nothing is sent.
 std::string analyticsUrl(const AnalyticsSettings& s, const std::string& screenName, int W, int H);
 
 class GoogleAnalytics : public eng::Node {
-public:
+  public:
     static std::shared_ptr<GoogleAnalytics> create();
     // Builds and sends one hit; the request keeps this node alive until its answer.
     void call_google_analytics(const char* screenName);

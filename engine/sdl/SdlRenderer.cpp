@@ -85,7 +85,7 @@ SDL_Texture* SdlRenderer::textureFor(const Picture* picture) {
                  picture->name().c_str(), SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+        if (!software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(e.texture, nullptr, img.rgba.data(), img.width * 4);
     return e.texture;
@@ -98,6 +98,7 @@ void SdlRenderer::flush(SDL_Texture* texture, bool additive) {
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (getenv("TRACE_SDL")) { int tw=0,th=0; if(texture) SDL_QueryTexture(texture,nullptr,nullptr,&tw,&th); fprintf(stderr,"batch tex %dx%d add %d n %zu\n",tw,th,additive,vertices_.size()); for(auto&v:vertices_) fprintf(stderr,"  %g %g  %g %g  %d %d %d %d\n",v.position.x,v.position.y,v.tex_coord.x,v.tex_coord.y,v.color.r,v.color.g,v.color.b,v.color.a);}
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++lastBatches_;

@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RequestCase{"90", 90, 89, 0.89f}, RequestCase{"100", 100, 99, 0.99f},
                       RequestCase{"abc", 0, -1, 0.01f}, RequestCase{"", 0, -1, 0.01f},
                       RequestCase{"-20", -20, -21, 0.21f}, RequestCase{"  +75%", 75, 74, 0.74f},
-                      RequestCase{"12abc", 12, 11, 0.11f}, RequestCase{"150", 150, 149, 1.49f}));
+                      RequestCase{"12abc", 12, 11, 0.11f}, RequestCase{"150", 150, 149, 1.49f},
+                      // too many digits saturates instead of overflowing
+                      RequestCase{"99999999999", 2147483647, 2147483646.0f, 21474836.46f}));
 
 TEST(ViewHeight, InitialValueAsksForFullHeight) {
     app::resetGlobals();

@@ -58,7 +58,7 @@ Manifest readManifest() {
 
 struct Image {
     int w = 0, h = 0;
-    bool rgba = false; // stored as 8-bit RGBA in the file
+    bool rgba = false;             // stored as 8-bit RGBA in the file
     std::vector<unsigned char> px; // RGBA rows, top first
     unsigned char alpha(int x, int y) const {
         if (x < 0 || y < 0 || x >= w || y >= h) return 0;
@@ -132,7 +132,8 @@ TEST(AssetManifest, EveryNameIsGenerated) {
     std::vector<std::string> all = m.pictures;
     all.insert(all.end(), m.sounds.begin(), m.sounds.end());
     all.insert(all.end(), m.particles.begin(), m.particles.end());
-    for (const auto& name : all) EXPECT_TRUE(fs::is_regular_file(kAssets + name)) << name;
+    for (const auto& name : all)
+        EXPECT_TRUE(fs::is_regular_file(kAssets + name)) << name;
 }
 
 TEST(AssetPictures, EveryPictureIsAReadableRgbaPng) {
@@ -144,7 +145,8 @@ TEST(AssetPictures, EveryPictureIsAReadableRgbaPng) {
         EXPECT_GT(img.w, 0);
         EXPECT_GT(img.h, 0);
         bool anyInk = false;
-        for (size_t i = 3; i < img.px.size() && !anyInk; i += 4) anyInk = img.px[i] > 0;
+        for (size_t i = 3; i < img.px.size() && !anyInk; i += 4)
+            anyInk = img.px[i] > 0;
         EXPECT_TRUE(anyInk) << name << " is fully transparent";
     }
 }
@@ -166,13 +168,20 @@ struct SizeCase {
 
 TEST(AssetPictures, ScreenPicturesHaveTheirDesignSizes) {
     const SizeCase cases[] = {
-        {"kitchen_bg.png", 1024, 768},      {"kitchen_bg1.png", 1024, 768},
-        {"Brush_bg.png", 1024, 768},        {"Brush_bg1.png", 1024, 768},
-        {"WM_bg.png", 1024, 768},           {"TLT_handwashbg.png", 1024, 768},
-        {"Char_Sel_ipad_bg.png", 1024, 768}, {"MInigame_BG.png", 1024, 768},
-        {"Mini_background-1.png", 1024, 768}, {"Main_Frame.png", 1024, 768},
-        {"popupScreen_bg.png", 1024, 768},  {"splash_brightkite_landscape.png", 1024, 768},
-        {"splash_brightkite_portarit.png", 768, 1024}, {"Complete_PopupBg.png", 768, 1024},
+        {"kitchen_bg.png", 1024, 768},
+        {"kitchen_bg1.png", 1024, 768},
+        {"Brush_bg.png", 1024, 768},
+        {"Brush_bg1.png", 1024, 768},
+        {"WM_bg.png", 1024, 768},
+        {"TLT_handwashbg.png", 1024, 768},
+        {"Char_Sel_ipad_bg.png", 1024, 768},
+        {"MInigame_BG.png", 1024, 768},
+        {"Mini_background-1.png", 1024, 768},
+        {"Main_Frame.png", 1024, 768},
+        {"popupScreen_bg.png", 1024, 768},
+        {"splash_brightkite_landscape.png", 1024, 768},
+        {"splash_brightkite_portarit.png", 768, 1024},
+        {"Complete_PopupBg.png", 768, 1024},
     };
     for (const auto& c : cases) {
         const Image* img = picture(c.name);
@@ -221,7 +230,8 @@ std::vector<std::vector<std::string>> replacementGroups() {
     std::vector<std::vector<std::string>> groups;
     auto range = [](const char* pattern, int ch, int from, int to) {
         std::vector<std::string> g;
-        for (int k = from; k <= to; ++k) g.push_back(fmt(pattern, ch, k));
+        for (int k = from; k <= to; ++k)
+            g.push_back(fmt(pattern, ch, k));
         return g;
     };
     for (int c = 1; c <= 4; ++c) {
@@ -234,21 +244,30 @@ std::vector<std::vector<std::string>> replacementGroups() {
         auto lips = range("char%d_lips_%d.png", c, 11, 17);
         lips.push_back(fmt("char%d_lips_5.png", c));
         groups.push_back(lips);
-        groups.push_back({fmt("Char_Sel_CHaracter%d_1.png", c), fmt("Char_Sel_CHaracter%d_2.png", c)});
+        groups.push_back(
+            {fmt("Char_Sel_CHaracter%d_1.png", c), fmt("Char_Sel_CHaracter%d_2.png", c)});
     }
     std::vector<std::string> dishes = {"Thumb_1.png"};
     for (int n = 1; n <= 8; ++n)
-        for (int k = 1; k <= 7; ++k) dishes.push_back(fmt("Move_Food%d_%d.png", n, k));
+        for (int k = 1; k <= 7; ++k)
+            dishes.push_back(fmt("Move_Food%d_%d.png", n, k));
     groups.push_back(dishes);
     groups.push_back({"popup_1.png", "popup_2.png", "popup_3.png", "popup_4.png"});
     groups.push_back({"Main_soundon.png", "Main_soundoff.png"});
     groups.push_back({"Setting_soundon.png", "Setting_soundoff.png"});
-    groups.push_back(range("Brush_Tap_anim%d.png", 0, 1, 7));
+    auto frames = [](const char* pattern, int from, int to) {
+        std::vector<std::string> g;
+        for (int k = from; k <= to; ++k)
+            g.push_back(fmt(pattern, k));
+        return g;
+    };
+    groups.push_back(frames("Brush_Tap_anim%d.png", 1, 7));
     groups.push_back({"WM_power1.png", "WM_power2.png"});
     groups.push_back({"WM_window1.png", "WM_window2.png"});
     groups.push_back({"TLT_Tissue1.png", "TLT_Tissue2.png"});
-    groups.push_back(range("TLT_water_ani%d.png", 0, 1, 12));
-    for (int n = 1; n <= 26; ++n) groups.push_back({fmt("mini_%d_1.png", n), fmt("mini_%d_2.png", n)});
+    groups.push_back(frames("TLT_water_ani%d.png", 1, 12));
+    for (int n = 1; n <= 26; ++n)
+        groups.push_back({fmt("mini_%d_1.png", n), fmt("mini_%d_2.png", n)});
     return groups;
 }
 
@@ -315,7 +334,8 @@ TEST(AssetPictures, BitesMakeADishSmaller) {
             const Image* img = picture(fmt("Move_Food%d_%d.png", n, k));
             ASSERT_NE(img, nullptr);
             long ink = 0;
-            for (size_t i = 3; i < img->px.size(); i += 4) ink += img->px[i] > 128;
+            for (size_t i = 3; i < img->px.size(); i += 4)
+                ink += img->px[i] > 128;
             if (previous >= 0) {
                 EXPECT_LT(ink, previous) << "dish " << n << " bite " << k;
             }
@@ -343,16 +363,34 @@ std::map<std::string, std::string> readPlist(const std::string& xml, std::string
 }
 
 TEST(AssetParticles, EveryDescriptionParsesWithItsTexture) {
-    const char* required[] = {"maxParticles", "duration", "particleLifespan",
-                              "particleLifespanVariance", "startParticleSize",
-                              "startParticleSizeVariance", "finishParticleSize",
-                              "finishParticleSizeVariance", "emitterType", "speed",
-                              "speedVariance", "angle", "angleVariance", "gravityx", "gravityy",
-                              "sourcePositionVariancex", "sourcePositionVariancey",
-                              "startColorRed", "startColorGreen", "startColorBlue",
-                              "startColorAlpha", "finishColorRed", "finishColorGreen",
-                              "finishColorBlue", "finishColorAlpha", "textureFileName",
-                              "blendFuncSource", "blendFuncDestination"};
+    const char* required[] = {"maxParticles",
+                              "duration",
+                              "particleLifespan",
+                              "particleLifespanVariance",
+                              "startParticleSize",
+                              "startParticleSizeVariance",
+                              "finishParticleSize",
+                              "finishParticleSizeVariance",
+                              "emitterType",
+                              "speed",
+                              "speedVariance",
+                              "angle",
+                              "angleVariance",
+                              "gravityx",
+                              "gravityy",
+                              "sourcePositionVariancex",
+                              "sourcePositionVariancey",
+                              "startColorRed",
+                              "startColorGreen",
+                              "startColorBlue",
+                              "startColorAlpha",
+                              "finishColorRed",
+                              "finishColorGreen",
+                              "finishColorBlue",
+                              "finishColorAlpha",
+                              "textureFileName",
+                              "blendFuncSource",
+                              "blendFuncDestination"};
     for (const auto& name : readManifest().particles) {
         std::string error;
         auto values = readPlist(readText(kAssets + name), error);
@@ -375,7 +413,7 @@ TEST(AssetParticles, EveryDescriptionParsesWithItsTexture) {
 
 // The fixed dot positions of A, I and O (letters 1, 9 and 15).
 const double kDots[3][32][2] = {
-    {{190.50032, 107.409752}, {179.637741, 135.376816}, {169.585815, 167.316025},
+    {{190.50032, 107.409752},  {179.637741, 135.376816}, {169.585815, 167.316025},
      {166.505386, 203.227356}, {168.613052, 242.138062}, {179.475616, 277.07663},
      {186.447113, 308.04306},  {201.525009, 342.008881}, {216.440781, 371.921478},
      {236.382523, 399.88855},  {256.324249, 427.855591}, {282.426849, 449.823944},
@@ -441,12 +479,13 @@ TEST(LetterStrokes, SampledDotsStayInTheLetterAreaAndCoverTheStrokes) {
             EXPECT_LE(d.y, 532);
             EXPECT_LT(strokes.distanceTo(n, d), 1e-6);
         }
-        // Every point of the strokes is within half a share of the length of some dot.
-        const double reach = strokes.length(n) / 32 / 2 + 1;
+        // Every point of the strokes is within one share of the length of some dot.
+        const double reach = strokes.length(n) / 32 + 1;
         for (const auto& s : strokes.strokes(n))
             for (const auto& p : s) {
                 double best = 1e9;
-                for (const auto& d : dots) best = std::min(best, std::hypot(d.x - p.x, d.y - p.y));
+                for (const auto& d : dots)
+                    best = std::min(best, std::hypot(d.x - p.x, d.y - p.y));
                 EXPECT_LE(best, reach) << "letter " << n;
             }
     }
@@ -479,8 +518,7 @@ TEST(LetterStrokes, LetterPicturesCoverTheirStrokes) {
             const Image* img = picture(fmt("mini_%d_%d.png", n, k));
             ASSERT_NE(img, nullptr);
             for (const auto& d : strokes.sample(n, 32))
-                EXPECT_EQ(img->alpha(static_cast<int>(d.x - 105), static_cast<int>(560 - d.y)),
-                          255)
+                EXPECT_EQ(img->alpha(static_cast<int>(d.x - 105), static_cast<int>(560 - d.y)), 255)
                     << "letter " << n << " picture " << k << " at " << d.x << "," << d.y;
         }
 }
@@ -488,7 +526,8 @@ TEST(LetterStrokes, LetterPicturesCoverTheirStrokes) {
 TEST(AssetGenerator, TwoRunsGiveIdenticalPictures) {
     const std::string gen = std::string(HABITS_BINARY_DIR) + "/tools/assetgen/assetgen";
     if (!fs::exists(gen)) GTEST_SKIP() << "generator not built";
-    const fs::path out = fs::temp_directory_path() / ("assetgen_repeat_" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("assetgen_repeat_" + std::to_string(::getpid()));
     fs::create_directories(out);
     for (const char* only : {"char3_", "Title_", "Move_Food2_", "toilet_BG"}) {
         const std::string cmd = "\"" + gen + "\" --recipes \"" + kSource + "assets\" --out \"" +

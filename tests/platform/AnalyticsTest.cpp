@@ -77,6 +77,35 @@ TEST(AnalyticsUrl, CarriesTheFifteenKeysInOrder) {
                                              {"z", "185"}}));
 }
 
+TEST(AnalyticsUrl, StraySettingCharactersCannotSplitTheRequestOrAddKeys) {
+    AnalyticsSettings s = testSettings("http://host/collect");
+    s.appName = "Little Habits\r\nX-Evil: 1";
+    s.trackingId = "UA-1&cd=Forged#frag";
+    s.appVersion = "2.0\n";
+    std::string url = analyticsUrl(s, "Mainview", 1024, 768);
+    EXPECT_EQ(url.find_first_of(" \r\n#"), std::string::npos);
+    auto kv = queryOf(url);
+    ASSERT_EQ(kv.size(), 15u);
+    EXPECT_EQ(kv[4].second, "Little%20Habits%0D%0AX-Evil:%201");
+    EXPECT_EQ(kv[6].second, "UA-1%26cd=Forged%23frag");
+    EXPECT_EQ(kv[10].second, "2.0%0A");
+    EXPECT_EQ(kv[12], (std::pair<std::string, std::string>{"cd", "Mainview"}));
+}
+
+TEST(AnalyticsHit, AnEndpointThatIsNotAPlainHttpUrlIsNotSent) {
+    for (const char* bad : {"ftp://host/collect", "http://host/collect?x=1", "http://h ost/collect",
+                            "http://host/collect\r\nHost: evil", "host/collect"}) {
+        SettingsScope scope(testSettings(bad));
+        HeadlessOptions o;
+        o.start = "MainScreen";
+        HeadlessGame g(o);
+        EXPECT_TRUE(g.fakeHttp()->requests().empty()) << bad;
+        EXPECT_TRUE(g.log().contains("Analytics: endpoint '" + analyticsValue(bad) +
+                                     "' is not a plain http(s) URL; hit not sent"))
+            << bad;
+    }
+}
+
 TEST(AnalyticsHit, MainScreenOnA1280x800WindowSendsOneGet) {
     auto s = testSettings("http://analytics.invalid/collect");
     SettingsScope scope(s);
@@ -199,7 +228,7 @@ TEST(AnalyticsSettingsFile, ReadsKeysThenEnvironmentOverrides) {
     }
     HeadlessGame g;
     setenv("HABITS_ANALYTICS_CONFIG", path.c_str(), 1);
-    setenv("HABITS_ANALYTICS_APP_VERSION", "3.1", 1);
+    setenv("HABITS_ANALYTICS_APP_VERSION", " 3.1\n", 1); // stray white space is trimmed
     AnalyticsSettings s = AnalyticsSettings::load();
     unsetenv("HABITS_ANALYTICS_CONFIG");
     unsetenv("HABITS_ANALYTICS_APP_VERSION");

@@ -28,8 +28,9 @@ void drawBurger(cairo_t* cr, double cx, double cy, bool dbl) {
     for (int i = 0; i < (dbl ? 2 : 1); ++i) {
         roundRectPath(cr, cx - 64, y - 16, 128, 20, 10);
         fillOutline(cr, patty, kLine);
-        polyPath(cr, {{cx - 60, y - 16}, {cx + 60, y - 16}, {cx + 30, y - 2}, {cx, y - 16},
-                      {cx - 34, y}});
+        polyPath(
+            cr,
+            {{cx - 60, y - 16}, {cx + 60, y - 16}, {cx + 30, y - 2}, {cx, y - 16}, {cx - 34, y}});
         fillOutline(cr, cheese, 3);
         y -= 20;
     }
@@ -62,18 +63,25 @@ void drawDish(cairo_t* cr, const std::string& dish, double cx, double cy) {
         roundRectPath(cr, cx - 66, cy - 24, 132, 26, 13);
         fillOutline(cr, hex(0xf7c676), kLine);
         cairo_move_to(cr, cx - 60, cy - 6);
-        for (int i = 0; i < 10; ++i) cairo_line_to(cr, cx - 60 + (i + 1) * 12, cy - 6 + (i % 2 ? 0 : -8));
+        for (int i = 0; i < 10; ++i)
+            cairo_line_to(cr, cx - 60 + (i + 1) * 12, cy - 6 + (i % 2 ? 0 : -8));
         strokeOnly(cr, pal::yellow, 5);
     } else if (dish == "burger") {
         drawBurger(cr, cx, cy, false);
     } else if (dish == "burger2") {
-        drawBurger(cr, cx, cy + 4, true);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, 0.82, 0.82);
+        drawBurger(cr, 0, 8, true);
+        cairo_restore(cr);
     } else if (dish == "choco_pastry") {
-        polyPath(cr, {{cx - 70, cy + 40}, {cx + 70, cy + 40}, {cx + 70, cy - 20}, {cx - 40, cy - 34}});
+        polyPath(cr,
+                 {{cx - 70, cy + 40}, {cx + 70, cy + 40}, {cx + 70, cy - 20}, {cx - 40, cy - 34}});
         fillOutline(cr, hex(0x6b3b22), kLine);
         polyPath(cr, {{cx - 70, cy + 12}, {cx + 70, cy + 12}, {cx + 70, cy}, {cx - 70, cy}});
         fillOnly(cr, pal::cream);
-        polyPath(cr, {{cx - 40, cy - 34}, {cx + 70, cy - 20}, {cx + 70, cy - 10}, {cx - 56, cy - 24}});
+        polyPath(cr,
+                 {{cx - 40, cy - 34}, {cx + 70, cy - 20}, {cx + 70, cy - 10}, {cx - 56, cy - 24}});
         fillOutline(cr, hex(0x8a4e2e), 3);
         ellipsePath(cr, cx + 20, cy - 40, 13, 13);
         fillOutline(cr, pal::red, 3);
@@ -92,7 +100,8 @@ void drawDish(cairo_t* cr, const std::string& dish, double cx, double cy) {
         ellipsePath(cr, cx + 4, cy - 8, 5, 5);
         fillOnly(cr, pal::grassDeep);
     } else if (dish == "cream_pastry") {
-        polyPath(cr, {{cx - 44, cy + 4}, {cx + 44, cy + 4}, {cx + 32, cy + 48}, {cx - 32, cy + 48}});
+        polyPath(cr,
+                 {{cx - 44, cy + 4}, {cx + 44, cy + 4}, {cx + 32, cy + 48}, {cx - 32, cy + 48}});
         fillOutline(cr, pal::teal, kLine);
         for (int i = -2; i <= 2; ++i) {
             cairo_move_to(cr, cx + i * 14, cy + 8);
@@ -151,26 +160,44 @@ void dishPicture(Pic& pic) {
     const double cx = pic.w / 2.0, cy = pic.h / 2.0 + 4;
     if (bite >= 7) {
         Rand r(seedOf(pic.name));
-        for (int i = 0; i < 9; ++i) {
-            ellipsePath(cr, cx + r.uniform(-50, 50), cy + r.uniform(10, 40), r.uniform(3, 6),
-                        r.uniform(2, 4));
-            fillOutline(cr, hex(0xe0a052), 2);
+        for (int i = 0; i < 5; ++i) {
+            ellipsePath(cr, cx + r.uniform(-40, 40), cy + r.uniform(20, 40), r.uniform(2, 4),
+                        r.uniform(2, 3));
+            fillOnly(cr, hex(0xd08a40));
         }
         return;
     }
-    cairo_push_group(cr);
-    drawDish(cr, dish, cx, cy);
-    // Bites come out of the right side first, then the top, each a round nibble.
-    static const Pt bites[6] = {{80, -6}, {70, -40}, {40, -56}, {66, 30}, {20, -64}, {36, 40}};
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (int i = 0; i < bite - 1; ++i) {
-        const Pt b = bites[i];
-        for (int k = -1; k <= 1; ++k) ellipsePath(cr, cx + b.x + k * 4, cy + b.y + k * 10, 24, 24);
-        cairo_fill(cr);
+    // Draw the whole dish apart, find how far its ink reaches, then take each bite as a
+    // scalloped slice off the right side, sized so that six bites leave a little piece.
+    cairo_surface_t* food = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pic.w, pic.h);
+    cairo_t* fc = cairo_create(food);
+    cairo_translate(fc, cx, cy);
+    cairo_scale(fc, 0.88, 0.88);
+    drawDish(fc, dish, 0, 0);
+    cairo_destroy(fc);
+    cairo_surface_flush(food);
+    const unsigned char* data = cairo_image_surface_get_data(food);
+    const int stride = cairo_image_surface_get_stride(food);
+    int xmin = pic.w, xmax = 0;
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x)
+            if (data[y * stride + x * 4 + 3] > 0) {
+                xmin = std::min(xmin, x);
+                xmax = std::max(xmax, x);
+            }
+    if (bite > 1 && xmax > xmin) {
+        const double edge = xmax - (bite - 1) * (xmax - xmin) / 7.0;
+        cairo_t* bc = cairo_create(food);
+        cairo_set_operator(bc, CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(bc, edge, 0, pic.w, pic.h);
+        for (double y = 6; y < pic.h; y += 26)
+            ellipsePath(bc, edge + 2, y, 15, 15);
+        cairo_fill(bc);
+        cairo_destroy(bc);
     }
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pop_group_to_source(cr);
+    cairo_set_source_surface(cr, food, 0, 0);
     cairo_paint(cr);
+    cairo_surface_destroy(food);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -365,7 +392,7 @@ void mugWater(Pic& pic) {
 void mugTilted(Pic& pic) {
     // The mug tipped towards the mouth, water pouring from its rim (upper left).
     cairo_t* cr = pic.cr;
-    cairo_translate(cr, pic.w * 0.58, pic.h * 0.55);
+    cairo_translate(cr, pic.w * 0.55, pic.h * 0.52);
     cairo_rotate(cr, -0.75);
     polyPath(cr, {{-40, -56}, {40, -56}, {34, 60}, {-34, 60}});
     fillOnly(cr, hex(0xe8f6fc, 0.35));
@@ -396,13 +423,17 @@ void spit(Pic& pic) {
     cairo_t* cr = pic.cr;
     const double w = pic.w, h = pic.h;
     Rand r(seedOf(pic.name));
-    smoothClosedPath(cr, {{w * 0.1, h * 0.5}, {w * 0.3, h * 0.15}, {w * 0.5, h * 0.3},
-                          {w * 0.72, h * 0.1}, {w * 0.9, h * 0.45}, {w * 0.75, h * 0.85},
-                          {w * 0.5, h * 0.7}, {w * 0.25, h * 0.9}});
+    smoothClosedPath(cr, {{w * 0.1, h * 0.5},
+                          {w * 0.3, h * 0.15},
+                          {w * 0.5, h * 0.3},
+                          {w * 0.72, h * 0.1},
+                          {w * 0.9, h * 0.45},
+                          {w * 0.75, h * 0.85},
+                          {w * 0.5, h * 0.7},
+                          {w * 0.25, h * 0.9}});
     fillOutline(cr, hex(0xd8f2ff, 0.9), 3, pal::skyDeep);
     for (int i = 0; i < 8; ++i) {
-        ellipsePath(cr, r.uniform(8, w - 8), r.uniform(6, h - 6), r.uniform(3, 7),
-                    r.uniform(3, 7));
+        ellipsePath(cr, r.uniform(8, w - 8), r.uniform(6, h - 6), r.uniform(3, 7), r.uniform(3, 7));
         fillOutline(cr, pal::foam, 2, pal::skyDeep);
     }
 }
@@ -608,8 +639,12 @@ void chain(Pic& pic) {
         if (side)
             roundRectPath(cr, cx - 3, y, 6, 18, 3);
         else
-            ellipsePath(cr, cx, y + 9, 7, 10);
-        strokeOnly(cr, hex(0x9aa7b5), 4);
+            ellipsePath(cr, cx, y + 9, 8, 11);
+        cairo_path_t* link = cairo_copy_path(cr);
+        strokeOnly(cr, pal::outline, 8);
+        cairo_append_path(cr, link);
+        strokeOnly(cr, hex(0xc9d2dc), 4);
+        cairo_path_destroy(link);
     }
     roundRectPath(cr, cx - 14, handleTop, 28, 56, 13);
     fillOutline(cr, pal::wood, kLine);
@@ -649,8 +684,12 @@ void tissue(Pic& pic) {
     cairo_t* cr = pic.cr;
     const double w = pic.w, h = pic.h;
     if (pic.p().integer("crumpled")) {
-        smoothClosedPath(cr, {{w * 0.2, h * 0.5}, {w * 0.3, h * 0.2}, {w * 0.55, h * 0.15},
-                              {w * 0.8, h * 0.3}, {w * 0.82, h * 0.62}, {w * 0.6, h * 0.85},
+        smoothClosedPath(cr, {{w * 0.2, h * 0.5},
+                              {w * 0.3, h * 0.2},
+                              {w * 0.55, h * 0.15},
+                              {w * 0.8, h * 0.3},
+                              {w * 0.82, h * 0.62},
+                              {w * 0.6, h * 0.85},
                               {w * 0.3, h * 0.8}});
         fillOutline(cr, pal::white, kLine);
         for (int i = 0; i < 4; ++i) {
@@ -663,7 +702,8 @@ void tissue(Pic& pic) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, 10, 8);
     cairo_line_to(cr, w - 10, 8);
-    for (int i = 0; i <= 8; ++i) cairo_line_to(cr, w - 10 - i * (w - 20) / 8.0, h - 8 - (i % 2) * 6);
+    for (int i = 0; i <= 8; ++i)
+        cairo_line_to(cr, w - 10 - i * (w - 20) / 8.0, h - 8 - (i % 2) * 6);
     cairo_close_path(cr);
     fillOutline(cr, pal::white, kLine);
     static const double dash[] = {5, 6};
@@ -740,37 +780,37 @@ void faucetWater(Pic& pic) {
 }
 
 void washHand(Pic& pic) {
-    // One open hand, fingers up, palm to the child; the left one stands in front.
+    // One open hand, fingers up, palm to the child, turned a little outwards; the left one
+    // stands in front and to the left of the right one, together they fill the foam area.
     cairo_t* cr = pic.cr;
     const bool left = pic.p().str("side") == "left";
     const Rgb skin = hex(0xffd9b8), sleeve = left ? pal::blue : shade(pal::blue, -0.15);
-    const double cx = pic.w / 2.0, s = left ? 1 : -1;
     cairo_save(cr);
     if (!left) {
         cairo_translate(cr, pic.w, 0);
         cairo_scale(cr, -1, 1);
     }
-    roundRectPath(cr, cx - 50, 196, 100, 54, 14);
+    cairo_translate(cr, pic.w / 2.0 - 14, pic.h / 2.0 + 6);
+    cairo_rotate(cr, -0.22);
+    roundRectPath(cr, -56, 82, 112, 50, 14);
     fillOutline(cr, sleeve, kLine);
     for (int i = 0; i < 4; ++i) {
-        const double fx = cx - 42 + i * 26;
-        roundRectPath(cr, fx, 30 + std::fabs(i - 1.5) * 12, 24, 110, 12);
+        const double fx = -60 + i * 30;
+        roundRectPath(cr, fx, -110 + std::fabs(i - 1.5) * 14, 29, 120, 14);
         fillOutline(cr, skin, kLine);
     }
     cairo_save(cr);
-    cairo_translate(cr, cx + 62, 130);
+    cairo_translate(cr, 70, -10);
     cairo_rotate(cr, -0.6);
-    roundRectPath(cr, -13, -50, 26, 76, 13);
+    roundRectPath(cr, -15, -56, 30, 84, 15);
     fillOutline(cr, skin, kLine);
     cairo_restore(cr);
-    smoothClosedPath(cr, {{cx - 46, 110}, {cx + 54, 110}, {cx + 58, 160}, {cx + 34, 200},
-                          {cx - 34, 200}, {cx - 54, 160}});
+    smoothClosedPath(cr, {{-64, -40}, {62, -40}, {66, 20}, {40, 86}, {-40, 86}, {-66, 20}});
     fillOutline(cr, skin, kLine);
-    cairo_move_to(cr, cx - 20, 150);
-    cairo_curve_to(cr, cx - 6, 162, cx + 14, 162, cx + 26, 148);
+    cairo_move_to(cr, -26, 20);
+    cairo_curve_to(cr, -8, 34, 16, 34, 32, 16);
     strokeOnly(cr, hex(0xe8b896), 3);
     cairo_restore(cr);
-    (void)s;
 }
 
 void soap(Pic& pic) {
@@ -807,7 +847,8 @@ void towel(Pic& pic) {
     cairo_move_to(cr, 8, 10);
     cairo_line_to(cr, w - 8, 10);
     cairo_line_to(cr, w - 14, h - 12);
-    for (int i = 0; i <= 6; ++i) cairo_line_to(cr, w - 14 - i * (w - 28) / 6.0, h - 12 + (i % 2 ? 6 : 0));
+    for (int i = 0; i <= 6; ++i)
+        cairo_line_to(cr, w - 14 - i * (w - 28) / 6.0, h - 12 + (i % 2 ? 6 : 0));
     cairo_close_path(cr);
     fillOutline(cr, pal::blue, kLine);
     for (int i = 0; i < 2; ++i) {
@@ -827,7 +868,8 @@ void bubble(Pic& pic) {
 
 void drop(Pic& pic) {
     cairo_t* cr = pic.cr;
-    const double w = pic.w, h = pic.h;
+    cairo_translate(cr, 2, 2);
+    const double w = pic.w - 4, h = pic.h - 4;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, w / 2, 2);
     cairo_curve_to(cr, w / 2 + 4, h * 0.35, w - 2, h * 0.55, w - 2, h * 0.68);

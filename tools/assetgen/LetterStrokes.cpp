@@ -16,7 +16,8 @@ double segLength(const StrokePoint& a, const StrokePoint& b) {
 
 double strokeLength(const Stroke& s) {
     double len = 0;
-    for (size_t i = 1; i < s.size(); ++i) len += segLength(s[i - 1], s[i]);
+    for (size_t i = 1; i < s.size(); ++i)
+        len += segLength(s[i - 1], s[i]);
     return len;
 }
 
@@ -79,7 +80,8 @@ LetterStrokes LetterStrokes::parse(const std::string& text, std::vector<std::str
                 continue;
             }
             Stroke s;
-            for (size_t i = 0; i < nums.size(); i += 2) s.push_back({nums[i], nums[i + 1]});
+            for (size_t i = 0; i < nums.size(); i += 2)
+                s.push_back({nums[i], nums[i + 1]});
             out.letters_[index].push_back(std::move(s));
         } else if (kind == "arc") {
             if (nums.size() != 6) {
@@ -114,34 +116,48 @@ const std::vector<Stroke>& LetterStrokes::strokes(int letter) const {
 
 double LetterStrokes::length(int letter) const {
     double len = 0;
-    for (const Stroke& s : strokes(letter)) len += strokeLength(s);
+    for (const Stroke& s : strokes(letter))
+        len += strokeLength(s);
     return len;
 }
 
 std::vector<StrokePoint> LetterStrokes::sample(int letter, int n) const {
     std::vector<StrokePoint> out;
+    const auto& all = strokes(letter);
     const double total = length(letter);
     if (n <= 0 || total <= 0) return out;
-    int next = 0;
-    double walked = 0;
-    for (const Stroke& s : strokes(letter)) {
-        for (size_t i = 1; i < s.size() && next < n; ++i) {
-            const double seg = segLength(s[i - 1], s[i]);
-            while (next < n) {
-                const double target = (next + 0.5) * total / n;
-                if (target > walked + seg) break;
-                const double t = seg > 0 ? (target - walked) / seg : 0;
-                out.push_back({s[i - 1].x + (s[i].x - s[i - 1].x) * t,
-                               s[i - 1].y + (s[i].y - s[i - 1].y) * t});
-                ++next;
-            }
-            walked += seg;
-        }
+    // Shares per stroke in proportion to its length (largest remainder), so that no stroke
+    // end lies further than half a share from a dot.
+    std::vector<int> count(all.size());
+    std::vector<std::pair<double, size_t>> rest;
+    int given = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const double exact = n * strokeLength(all[i]) / total;
+        count[i] = static_cast<int>(exact);
+        given += count[i];
+        rest.push_back({exact - count[i], i});
     }
-    // Rounding can leave the last share just past the end: put it on the last point.
-    while (static_cast<int>(out.size()) < n) {
-        const Stroke& last = strokes(letter).back();
-        out.push_back(last.back());
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; given < n; k = (k + 1) % rest.size(), ++given)
+        ++count[rest[k].second];
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Stroke& s = all[i];
+        const double len = strokeLength(s);
+        double walked = 0;
+        size_t seg = 1;
+        for (int j = 0; j < count[i]; ++j) {
+            const double target = (j + 0.5) * len / count[i];
+            while (seg + 1 < s.size() && walked + segLength(s[seg - 1], s[seg]) < target) {
+                walked += segLength(s[seg - 1], s[seg]);
+                ++seg;
+            }
+            const double sl = s.size() > 1 ? segLength(s[seg - 1], s[seg]) : 0;
+            const double t = sl > 0 ? std::min(1.0, (target - walked) / sl) : 0;
+            const StrokePoint& a = s[s.size() > 1 ? seg - 1 : 0];
+            const StrokePoint& b = s[s.size() > 1 ? seg : 0];
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
     }
     return out;
 }

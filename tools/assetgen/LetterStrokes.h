@@ -22,7 +22,7 @@ struct StrokePoint {
 using Stroke = std::vector<StrokePoint>;
 
 class LetterStrokes {
-public:
+  public:
     // Parses the file's text. Lines that cannot be read are reported in `errors` (one
     // message each, with the line number) and skipped.
     static LetterStrokes parse(const std::string& text, std::vector<std::string>* errors = nullptr);
@@ -33,13 +33,14 @@ public:
     const std::vector<Stroke>& strokes(int letter) const;
     // Total length of a letter's strokes, in design points.
     double length(int letter) const;
-    // `n` points spread evenly along the strokes by arc length (the strokes taken one after
-    // the other, in file order), each in the middle of its share of the length.
+    // `n` points spread evenly along the strokes by arc length: each stroke (in file order)
+    // gets a share of the points in proportion to its length, each point in the middle of its
+    // part of the stroke.
     std::vector<StrokePoint> sample(int letter, int n) const;
     // Distance from a point to the nearest stroke of the letter (infinity if none).
     double distanceTo(int letter, StrokePoint p) const;
 
-private:
+  private:
     std::array<std::vector<Stroke>, 27> letters_;
 };
 

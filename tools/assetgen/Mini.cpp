@@ -22,8 +22,8 @@ void cloud(cairo_t* cr, double x, double y, double s) {
 }
 
 const Rgb& letterColor(int n) {
-    static const Rgb cols[6] = {pal::red, pal::orange, pal::green, pal::blue, pal::purple,
-                                pal::pink};
+    static const Rgb cols[6] = {pal::red,  pal::orange, pal::green,
+                                pal::blue, pal::purple, pal::pink};
     return cols[(n - 1) % 6];
 }
 
@@ -31,7 +31,8 @@ void strokePaths(cairo_t* cr, int letter) {
     for (const Stroke& s : gStrokes->strokes(letter)) {
         if (s.empty()) continue;
         cairo_move_to(cr, s[0].x, s[0].y);
-        for (size_t i = 1; i < s.size(); ++i) cairo_line_to(cr, s[i].x, s[i].y);
+        for (size_t i = 1; i < s.size(); ++i)
+            cairo_line_to(cr, s[i].x, s[i].y);
     }
 }
 
@@ -43,8 +44,8 @@ void letterPicture(Pic& pic) {
     const bool filled = pic.p().integer("filled") != 0;
     if (!gStrokes || gStrokes->strokes(n).empty()) {
         TextStyle st;
-        drawText(cr, std::string(1, static_cast<char>('A' + n - 1)), st, pic.w / 2.0,
-                 pic.h / 2.0, pic.w * 0.8, pic.h * 0.8);
+        drawText(cr, std::string(1, static_cast<char>('A' + n - 1)), st, pic.w / 2.0, pic.h / 2.0,
+                 pic.w * 0.8, pic.h * 0.8);
         return;
     }
     useDesignSpace(pic, 289, 300);
@@ -121,18 +122,19 @@ void drawObject(cairo_t* cr, const std::string& o) {
         strokeOnly(cr, pal::woodDark, 10);
         leafShape(cr, c + 10, 84, 70, 22, -0.5, pal::green);
     } else if (o == "ball") {
-        ellipsePath(cr, c, c, 130, 130);
-        fillOutline(cr, pal::white, kLine);
-        cairo_save(cr);
-        ellipsePath(cr, c, c, 130, 130);
-        cairo_clip(cr);
-        cairo_rectangle(cr, 0, 140, 360, 80);
-        fillOnly(cr, pal::red);
-        cairo_rectangle(cr, 150, 0, 60, 360);
-        fillOnly(cr, pal::blue);
-        cairo_restore(cr);
+        // A beach ball: six coloured segments around a white cap.
+        const Rgb seg[3] = {pal::red, pal::yellow, pal::blue};
+        for (int i = 0; i < 6; ++i) {
+            const double a0 = i * M_PI / 3, a1 = a0 + M_PI / 3;
+            cairo_move_to(cr, c, c);
+            cairo_arc(cr, c, c, 130, a0, a1);
+            cairo_close_path(cr);
+            fillOnly(cr, i % 2 ? pal::white : seg[(i / 2) % 3]);
+        }
         ellipsePath(cr, c, c, 130, 130);
         strokeOnly(cr, pal::outline, kLine);
+        ellipsePath(cr, c, c, 26, 26);
+        fillOutline(cr, pal::white, kLine);
         ellipsePath(cr, 120, 110, 26, 16);
         fillOnly(cr, withAlpha(pal::white, 0.6));
     } else if (o == "cat") {
@@ -178,7 +180,8 @@ void drawObject(cairo_t* cr, const std::string& o) {
         cairo_close_path(cr);
         fillOutline(cr, pal::cream, kLine);
         cairo_move_to(cr, 84, 190);
-        for (int i = 0; i < 8; ++i) cairo_line_to(cr, 84 + (i + 1) * 24, 190 + (i % 2 ? -20 : 20));
+        for (int i = 0; i < 8; ++i)
+            cairo_line_to(cr, 84 + (i + 1) * 24, 190 + (i % 2 ? -20 : 20));
         strokeOnly(cr, pal::blue, 10);
         ellipsePath(cr, 140, 110, 14, 24);
         fillOnly(cr, withAlpha(pal::white, 0.8));
@@ -263,37 +266,26 @@ void drawObject(cairo_t* cr, const std::string& o) {
     } else if (o == "leaf") {
         leafShape(cr, 60, 300, 330, 110, -0.8, pal::green);
     } else if (o == "moon") {
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        // A crescent: the full disc with a second, offset disc cut out of it.
+        cairo_push_group(cr);
         ellipsePath(cr, c, c, 130, 130);
+        fillOutline(cr, pal::yellow, kLine);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         ellipsePath(cr, c + 70, c - 40, 110, 110);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_save(cr);
-        ellipsePath(cr, c, c, 130, 130);
+        ellipsePath(cr, c, c, 132, 132);
         cairo_clip(cr);
-        ellipsePath(cr, c, c, 130, 130);
         ellipsePath(cr, c + 70, c - 40, 110, 110);
-        fillOnly(cr, pal::yellow);
+        strokeOnly(cr, pal::outline, kLine);
         cairo_restore(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_new_path(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
         for (Pt p : {Pt{290, 270}, Pt{300, 90}, Pt{230, 320}}) {
             starPath(cr, p.x, p.y, 20, 8, 5);
             fillOutline(cr, pal::yellow, 3);
         }
-        // Outline of the crescent drawn as two arcs.
-        cairo_save(cr);
-        ellipsePath(cr, c + 70, c - 40, 110, 110);
-        cairo_rectangle(cr, 0, 0, 360, 360);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_clip(cr);
-        ellipsePath(cr, c, c, 130, 130);
-        strokeOnly(cr, pal::outline, kLine);
-        cairo_restore(cr);
-        cairo_save(cr);
-        ellipsePath(cr, c, c, 130, 130);
-        cairo_clip(cr);
-        ellipsePath(cr, c + 70, c - 40, 110, 110);
-        strokeOnly(cr, pal::outline, kLine);
-        cairo_restore(cr);
     } else if (o == "nest") {
         for (Pt p : {Pt{140, 170}, Pt{190, 160}, Pt{230, 180}}) {
             ellipsePath(cr, p.x, p.y, 34, 44);
@@ -336,8 +328,8 @@ void drawObject(cairo_t* cr, const std::string& o) {
         fillOnly(cr, pal::outline);
         cairo_restore(cr);
     } else if (o == "queen") {
-        polyPath(cr, {{60, 270}, {50, 110}, {120, 190}, {c, 80}, {240, 190}, {310, 110},
-                      {300, 270}});
+        polyPath(cr,
+                 {{60, 270}, {50, 110}, {120, 190}, {c, 80}, {240, 190}, {310, 110}, {300, 270}});
         fillOutline(cr, pal::gold, kLine);
         roundRectPath(cr, 56, 260, 248, 44, 10);
         fillOutline(cr, pal::gold, kLine);
@@ -350,8 +342,8 @@ void drawObject(cairo_t* cr, const std::string& o) {
             fillOutline(cr, x == c ? pal::blue : pal::green, 3);
         }
     } else if (o == "rainbow") {
-        const Rgb bands[6] = {pal::red, pal::orange, pal::yellow, pal::green, pal::blue,
-                              pal::purple};
+        const Rgb bands[6] = {pal::red,   pal::orange, pal::yellow,
+                              pal::green, pal::blue,   pal::purple};
         for (int i = 0; i < 6; ++i) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, c, 270, 160 - i * 20, M_PI, 2 * M_PI);
@@ -379,8 +371,14 @@ void drawObject(cairo_t* cr, const std::string& o) {
     } else if (o == "tree") {
         roundRectPath(cr, 155, 200, 50, 140, 10);
         fillOutline(cr, pal::woodDark, kLine);
-        for (Pt p : {Pt{120, 170}, Pt{240, 170}, Pt{c, 90}, Pt{c, 180}}) ellipsePath(cr, p.x, p.y, 80, 70);
-        fillOutline(cr, pal::green, kLine);
+        // The crown as one shape: outline all the puffs first, then fill them over it.
+        const Pt puffs[4] = {{120, 170}, {240, 170}, {c, 90}, {c, 180}};
+        for (Pt p : puffs)
+            ellipsePath(cr, p.x, p.y, 80, 70);
+        strokeOnly(cr, pal::outline, 2 * kLine);
+        for (Pt p : puffs)
+            ellipsePath(cr, p.x, p.y, 80, 70);
+        fillOnly(cr, pal::green);
         for (Pt p : {Pt{120, 150}, Pt{230, 190}, Pt{190, 80}}) {
             ellipsePath(cr, p.x, p.y, 14, 14);
             fillOutline(cr, pal::red, 3);
@@ -435,8 +433,8 @@ void drawObject(cairo_t* cr, const std::string& o) {
             fillOnly(cr, pal::black);
         }
     } else if (o == "xylophone") {
-        const Rgb bars[6] = {pal::red, pal::orange, pal::yellow, pal::green, pal::blue,
-                             pal::purple};
+        const Rgb bars[6] = {pal::red,   pal::orange, pal::yellow,
+                             pal::green, pal::blue,   pal::purple};
         cairo_move_to(cr, 40, 120);
         cairo_line_to(cr, 320, 150);
         cairo_move_to(cr, 40, 260);
@@ -556,7 +554,9 @@ void particleTexture(Pic& pic) {
 
 } // namespace
 
-void setLetterStrokes(const LetterStrokes* strokes) { gStrokes = strokes; }
+void setLetterStrokes(const LetterStrokes* strokes) {
+    gStrokes = strokes;
+}
 
 void registerMiniKinds(KindTable& kinds) {
     kinds["letter"] = letterPicture;

@@ -1,16 +1,18 @@
 #include "tools/assetgen/Paint.h"
 
 #include <pango/pangocairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace assetgen {
 
 Rgb hex(uint32_t rgb, double alpha) {
-    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
-            alpha};
+    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
 }
 
 Rgb shade(Rgb c, double k) {
@@ -68,7 +70,9 @@ double Params::number(const std::string& key, double fallback) const {
     return it == values.end() ? fallback : std::atof(it->second.c_str());
 }
 
-void setColor(cairo_t* cr, Rgb c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, Rgb c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void fillOutline(cairo_t* cr, Rgb fill, double lineWidth, Rgb line) {
     setColor(cr, fill);
@@ -117,7 +121,8 @@ void polyPath(cairo_t* cr, const std::vector<Pt>& pts, bool close) {
     if (pts.empty()) return;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, pts[0].x, pts[0].y);
-    for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
+    for (size_t i = 1; i < pts.size(); ++i)
+        cairo_line_to(cr, pts[i].x, pts[i].y);
     if (close) cairo_close_path(cr);
 }
 
@@ -155,8 +160,7 @@ void starPath(cairo_t* cr, double cx, double cy, double ro, double ri, int point
 void heartPath(cairo_t* cr, double cx, double cy, double s) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + s * 0.45);
-    cairo_curve_to(cr, cx - s * 0.9, cy - s * 0.15, cx - s * 0.45, cy - s * 0.75, cx,
-                   cy - s * 0.3);
+    cairo_curve_to(cr, cx - s * 0.9, cy - s * 0.15, cx - s * 0.45, cy - s * 0.75, cx, cy - s * 0.3);
     cairo_curve_to(cr, cx + s * 0.45, cy - s * 0.75, cx + s * 0.9, cy - s * 0.15, cx,
                    cy + s * 0.45);
     cairo_close_path(cr);
@@ -215,8 +219,50 @@ Pt drawText(cairo_t* cr, const std::string& text, const TextStyle& style, double
 }
 
 bool writePng(cairo_surface_t* surface, const std::string& path) {
+    // Written with libpng rather than cairo so that opaque pictures stay RGBA too, and so
+    // that nothing but the pixels (no time, no text chunks) goes into the file.
     cairo_surface_flush(surface);
-    return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<unsigned char> row(static_cast<size_t>(w) * 4);
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)))
+        ok = false;
+    else if (ok) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* src =
+                reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = src[x];
+                const unsigned a = p >> 24;
+                unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+                if (a > 0 && a < 255) {
+                    r = (r * 255 + a / 2) / a;
+                    g = (g * 255 + a / 2) / a;
+                    b = (b * 255 + a / 2) / a;
+                }
+                unsigned char* d = &row[static_cast<size_t>(x) * 4];
+                d[0] = static_cast<unsigned char>(std::min(r, 255u));
+                d[1] = static_cast<unsigned char>(std::min(g, 255u));
+                d[2] = static_cast<unsigned char>(std::min(b, 255u));
+                d[3] = static_cast<unsigned char>(a);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
 }
 
 uint32_t Rand::next() {
@@ -226,11 +272,14 @@ uint32_t Rand::next() {
     return state_;
 }
 
-double Rand::uniform(double lo, double hi) { return lo + (hi - lo) * (next() / 4294967295.0); }
+double Rand::uniform(double lo, double hi) {
+    return lo + (hi - lo) * (next() / 4294967295.0);
+}
 
 uint32_t seedOf(const std::string& name) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    for (unsigned char c : name)
+        h = (h ^ c) * 16777619u;
     return h | 1;
 }
 

@@ -24,8 +24,8 @@ Rgb withAlpha(Rgb c, double a);
 
 // The one palette every picture draws from.
 namespace pal {
-extern const Rgb outline, white, black, cream, sky, skyDeep, grass, grassDeep, wood, woodDark,
-    tile, tileLine, red, orange, yellow, green, blue, purple, pink, teal, grey, greyDark, water,
+extern const Rgb outline, white, black, cream, sky, skyDeep, grass, grassDeep, wood, woodDark, tile,
+    tileLine, red, orange, yellow, green, blue, purple, pink, teal, grey, greyDark, water,
     waterDeep, foam, gold, brownDark;
 }
 
@@ -35,7 +35,7 @@ struct Pt {
 
 // Parameters of one recipe line (key=value pairs).
 class Params {
-public:
+  public:
     std::map<std::string, std::string> values;
     std::string str(const std::string& key, const std::string& fallback = "") const;
     int integer(const std::string& key, int fallback = 0) const;
@@ -92,12 +92,12 @@ bool writePng(cairo_surface_t* surface, const std::string& path);
 
 // Deterministic pseudo-random numbers for scattered decoration.
 class Rand {
-public:
+  public:
     explicit Rand(uint32_t seed) : state_(seed * 2654435761u + 1) {}
     uint32_t next();
     double uniform(double lo, double hi);
 
-private:
+  private:
     uint32_t state_;
 };
 

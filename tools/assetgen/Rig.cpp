@@ -3,8 +3,8 @@
 // around the home positions the rig places the parts at, so that the parts drawn one over
 // the other at their homes form one face.
 
-#include "tools/assetgen/Kinds.h"
 #include "tools/assetgen/Rig.h"
+#include "tools/assetgen/Kinds.h"
 
 #include <cmath>
 
@@ -36,9 +36,9 @@ const Look& look(int ch) {
 constexpr double kLine = 4.0;
 
 // Home positions of the face parts (shared by all characters except the hair).
-constexpr Pt kFace{510, 342}, kEarL{444, 320}, kEarR{573, 324}, kNose{510, 324},
-    kWhiteL{475, 348}, kWhiteR{544, 346}, kBallL{475, 348}, kBallR{544, 348}, kLidL{475, 351},
-    kLidR{544, 351}, kBrowL{467, 376}, kBrowR{553, 377}, kLips{510, 292};
+constexpr Pt kFace{510, 342}, kEarL{444, 320}, kEarR{573, 324}, kNose{510, 324}, kWhiteL{475, 348},
+    kWhiteR{544, 346}, kBallL{475, 348}, kBallR{544, 348}, kLidL{475, 351}, kLidR{544, 351},
+    kBrowL{467, 376}, kBrowR{553, 377}, kLips{510, 292};
 constexpr double kWhiteRx = 18, kWhiteRy = 22;
 
 Pt hairHome(int ch) {
@@ -46,7 +46,9 @@ Pt hairHome(int ch) {
     return homes[(ch >= 1 && ch <= 4 ? ch : 1) - 1];
 }
 
-double bodyX(int ch) { return ch == 1 ? 512 : 507; }
+double bodyX(int ch) {
+    return ch == 1 ? 512 : 507;
+}
 
 // ---------------------------------------------------------------------------------------
 // Face parts
@@ -238,7 +240,7 @@ void drawEyelid(cairo_t* cr, const Look& L, Pt white, int frame, bool left) {
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, x + side * 7, y + 5);
         cairo_move_to(cr, x - side * 2, y + 5);
-        cairo_line_to(cr, x + side * 3, y + 11);
+        cairo_line_to(cr, x + side * 2, y + 10);
         strokeOnly(cr, pal::outline, 2.5);
     }
 }
@@ -336,18 +338,36 @@ void drawHair(cairo_t* cr, const Look& L, int ch) {
     switch (L.species) {
     case Bear:
         // A little tuft of fur on the crown.
-        smoothClosedPath(cr, {{486, 424}, {494, 440}, {504, 432}, {512, 446}, {520, 432},
-                              {532, 442}, {538, 424}, {512, 418}});
+        smoothClosedPath(cr, {{486, 424},
+                              {494, 440},
+                              {504, 432},
+                              {512, 446},
+                              {520, 432},
+                              {532, 442},
+                              {538, 424},
+                              {512, 418}});
         fillOutline(cr, L.fur, 3.5);
         break;
     case Cat:
-        smoothClosedPath(cr, {{482, 418}, {490, 438}, {500, 428}, {509, 444}, {518, 428},
-                              {530, 438}, {536, 418}, {509, 412}});
+        smoothClosedPath(cr, {{482, 418},
+                              {490, 438},
+                              {500, 428},
+                              {509, 444},
+                              {518, 428},
+                              {530, 438},
+                              {536, 418},
+                              {509, 412}});
         fillOutline(cr, L.fur, 3.5);
         break;
     case Bunny:
-        smoothClosedPath(cr, {{490, 422}, {496, 440}, {506, 430}, {512, 444}, {520, 430},
-                              {530, 438}, {532, 420}, {510, 414}});
+        smoothClosedPath(cr, {{490, 422},
+                              {496, 440},
+                              {506, 430},
+                              {512, 444},
+                              {520, 430},
+                              {530, 438},
+                              {532, 420},
+                              {510, 414}});
         fillOutline(cr, L.fur, 3.5);
         break;
     case Girl: {
@@ -717,7 +737,9 @@ void drawCharacter(cairo_t* cr, int ch, int lidFrame, int lipsFrame) {
     drawHair(cr, L, ch);
 }
 
-Rgb characterColor(int ch) { return look(ch).shirt; }
+Rgb characterColor(int ch) {
+    return look(ch).shirt;
+}
 
 namespace {
 
@@ -728,7 +750,7 @@ void charSelPicture(Pic& pic) {
     // A soft coloured disc behind the character.
     ellipsePath(cr, pic.w / 2.0, pic.h * 0.62, pic.w * 0.46, pic.h * 0.36);
     fillOnly(cr, withAlpha(shade(look(ch).shirt, 0.55), 0.9));
-    useDesignSpace(pic, 510, 190, pic.h / 730.0);
+    useDesignSpace(pic, 510, 200, pic.h / 730.0);
     drawCharacter(cr, ch, frame == 2 ? 10 : 1, frame == 2 ? 17 : 14);
 }
 

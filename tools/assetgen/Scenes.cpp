@@ -45,11 +45,15 @@ void window(cairo_t* cr, double x, double y, double w, double h) {
     setVerticalGradient(cr, y, pal::skyDeep, y + h, pal::sky);
     cairo_fill_preserve(cr);
     strokeOnly(cr, pal::outline, 3);
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
     cloud(cr, x + w * 0.35, y + h * 0.35, 0.6);
     ellipsePath(cr, x + w * 0.78, y + h * 0.25, 24, 24);
     fillOnly(cr, pal::yellow);
     ellipsePath(cr, x + w / 2, y + h + 40, w * 0.7, 60);
     fillOnly(cr, pal::grass);
+    cairo_restore(cr);
     cairo_move_to(cr, x + w / 2, y);
     cairo_line_to(cr, x + w / 2, y + h);
     cairo_move_to(cr, x, y + h / 2);
@@ -66,7 +70,9 @@ void plant(cairo_t* cr, double x, double y, double s) {
         fillOutline(cr, i % 2 ? pal::grassDeep : pal::green, 3);
         cairo_restore(cr);
     }
-    polyPath(cr, {{x - 34 * s, y - 36 * s}, {x + 34 * s, y - 36 * s}, {x + 24 * s, y + 20 * s},
+    polyPath(cr, {{x - 34 * s, y - 36 * s},
+                  {x + 34 * s, y - 36 * s},
+                  {x + 24 * s, y + 20 * s},
                   {x - 24 * s, y + 20 * s}});
     fillOutline(cr, pal::orange, 3);
 }
@@ -87,7 +93,8 @@ void frameOnWall(cairo_t* cr, double x, double y, double w, double h, Rgb inside
 void kitchenBg(Pic& pic) {
     cairo_t* cr = pic.cr;
     fillRect(cr, 0, 0, 1024, 768, hex(0xfff0c9));
-    for (int x = 0; x < 1024; x += 64) fillRect(cr, x, 0, 32, 560, hex(0xffe7b3));
+    for (int x = 0; x < 1024; x += 64)
+        fillRect(cr, x, 0, 32, 560, hex(0xffe7b3));
     tiles(cr, 0, 560, 1024, 208, 52, hex(0xfbd7a3), hex(0xf0c48a));
     window(cr, 140, 90, 250, 200);
     // Cupboards above the shelf, and the shelf the menu book stands on (design y ~330).
@@ -185,7 +192,8 @@ void bathFg(Pic& pic) {
 void laundryBg(Pic& pic) {
     cairo_t* cr = pic.cr;
     fillRect(cr, 0, 0, 1024, 640, hex(0xe2f5e4));
-    for (int y = 0; y < 640; y += 80) fillRect(cr, 0, y, 1024, 40, hex(0xd5efd8));
+    for (int y = 0; y < 640; y += 80)
+        fillRect(cr, 0, y, 1024, 40, hex(0xd5efd8));
     tiles(cr, 0, 640, 1024, 128, 64, hex(0xc9d8e6), hex(0xb0c2d4));
     window(cr, 690, 70, 220, 170);
     // A washing line with socks and a shirt.
@@ -195,7 +203,11 @@ void laundryBg(Pic& pic) {
     const Rgb cols[3] = {pal::red, pal::yellow, pal::purple};
     for (int i = 0; i < 3; ++i) {
         const double x = 470 + i * 70, y = 84 + (i == 1 ? 10 : 0);
-        polyPath(cr, {{x, y}, {x + 24, y}, {x + 24, y + 40}, {x + 40, y + 52}, {x + 30, y + 64},
+        polyPath(cr, {{x, y},
+                      {x + 24, y},
+                      {x + 24, y + 40},
+                      {x + 40, y + 52},
+                      {x + 30, y + 64},
                       {x, y + 50}});
         fillOutline(cr, cols[i], 3);
     }
@@ -222,7 +234,8 @@ void toiletBg(Pic& pic) {
     cairo_t* cr = pic.cr;
     const double W = pic.w;
     fillRect(cr, 0, 0, W, 640, hex(0xe6f0fb));
-    for (int x = 0; x < W; x += 60) fillRect(cr, x, 0, 30, 640, hex(0xdce9f8));
+    for (int x = 0; x < W; x += 60)
+        fillRect(cr, x, 0, 30, 640, hex(0xdce9f8));
     tiles(cr, 0, 420, W, 220, 55, pal::tile, pal::tileLine);
     tiles(cr, 0, 640, W, 128, 64, hex(0xd7c7b3), hex(0xc3b095));
     fillRect(cr, 0, 410, W, 14, pal::teal);
@@ -308,7 +321,7 @@ void charselBg(Pic& pic) {
     // A round stage under each of the four characters.
     const Pt spots[4] = {{291, 526}, {657, 520}, {453, 180}, {858, 180}};
     for (int i = 0; i < 4; ++i) {
-        const double x = spots[i].x, y = 768 - spots[i].y + 140;
+        const double x = spots[i].x, y = std::min(744.0, 768 - spots[i].y + 160);
         ellipsePath(cr, x, y + 8, 130, 30);
         fillOnly(cr, shade(characterColor(i + 1), -0.3));
         ellipsePath(cr, x, y, 130, 30);
@@ -373,7 +386,8 @@ void mainBand(Pic& pic) {
     setVerticalGradient(cr, 0, pal::skyDeep, 520, hex(0xd6f3ff));
     cairo_paint(cr);
     auto wrapped = [&](double x, const std::function<void(double)>& draw) {
-        for (double dx : {-W, 0.0, W}) draw(x + dx);
+        for (double dx : {-W, 0.0, W})
+            draw(x + dx);
     };
     Rand r(seedOf(pic.name));
     for (int i = 0; i < 7; ++i) {
@@ -451,7 +465,7 @@ void splash(Pic& pic) {
     cloud(cr, w * 0.18, h * 0.2, 1.2);
     cloud(cr, w * 0.85, h * 0.32, 1.0);
     // A kite with its tail.
-    const double kx = w / 2, ky = portrait ? h * 0.3 : h * 0.3;
+    const double kx = portrait ? w / 2 : w * 0.26, ky = portrait ? h * 0.26 : h * 0.36;
     cairo_move_to(cr, kx, ky + 110);
     cairo_curve_to(cr, kx + 60, ky + 180, kx - 80, ky + 230, kx + 30, ky + 300);
     strokeOnly(cr, pal::outline, 4);
@@ -474,12 +488,13 @@ void splash(Pic& pic) {
     TextStyle st;
     st.fill = pal::white;
     st.outlineWidth = 8;
-    drawText(cr, "Bright Kite", st, w / 2, portrait ? h * 0.56 : h * 0.62, w * 0.7, 90);
+    const double tx = portrait ? w / 2 : w * 0.63;
+    drawText(cr, "Bright Kite", st, tx, portrait ? h * 0.56 : h * 0.32,
+             portrait ? w * 0.7 : w * 0.55, portrait ? 90 : 110);
     TextStyle small;
     small.fill = pal::yellow;
     small.outlineWidth = 6;
-    drawText(cr, "games for little ones", small, w / 2, portrait ? h * 0.63 : h * 0.71,
-             w * 0.55, 44);
+    drawText(cr, "games for little ones", small, tx, portrait ? h * 0.63 : h * 0.45, w * 0.5, 44);
 }
 
 } // namespace

@@ -26,7 +26,9 @@ Rgb namedColor(const std::string& n) {
 void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) {
     const double lw = std::max(3.0, s * 0.06);
     if (name == "play") {
-        polyPath(cr, {{cx - s * 0.26, cy - s * 0.34}, {cx + s * 0.36, cy}, {cx - s * 0.26, cy + s * 0.34}});
+        polyPath(
+            cr,
+            {{cx - s * 0.26, cy - s * 0.34}, {cx + s * 0.36, cy}, {cx - s * 0.26, cy + s * 0.34}});
         fillOutline(cr, pal::white, lw);
     } else if (name == "sound_on" || name == "sound_off") {
         polyPath(cr, {{cx - s * 0.38, cy - s * 0.13},
@@ -118,20 +120,25 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
                       {cx - d * s * 0.34, cy + s * 0.12}});
         fillOutline(cr, pal::white, lw);
     } else if (name == "replay") {
+        // A round arrow, open at the top right, its head pointing clockwise.
+        const double r = s * 0.28, a0 = -M_PI * 0.25, a1 = M_PI * 1.45;
         cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, s * 0.3, -M_PI * 0.35, M_PI * 1.45);
+        cairo_arc(cr, cx, cy, r, a0 + 0.35, a1);
         setColor(cr, pal::outline);
-        cairo_set_line_width(cr, s * 0.17 + 2 * lw);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_width(cr, s * 0.15 + 2 * lw);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke_preserve(cr);
         setColor(cr, pal::white);
-        cairo_set_line_width(cr, s * 0.17);
+        cairo_set_line_width(cr, s * 0.15);
         cairo_stroke(cr);
-        const double a = -M_PI * 0.35;
-        const Pt tip{cx + s * 0.3 * std::cos(a), cy + s * 0.3 * std::sin(a)};
-        polyPath(cr, {{tip.x - s * 0.2, tip.y - s * 0.12},
-                      {tip.x + s * 0.16, tip.y - s * 0.16},
-                      {tip.x + s * 0.02, tip.y + s * 0.2}});
+        const Pt tip{cx + r * std::cos(a0 + 0.35), cy + r * std::sin(a0 + 0.35)};
+        const double t = a0 + 0.35 - M_PI / 2; // the arrow runs against the arc's direction
+        const Pt dir{std::cos(t), std::sin(t)};
+        const Pt nrm{-dir.y, dir.x};
+        const double L = s * 0.24, W = s * 0.2;
+        polyPath(cr, {{tip.x + dir.x * L, tip.y + dir.y * L},
+                      {tip.x + nrm.x * W, tip.y + nrm.y * W},
+                      {tip.x - nrm.x * W, tip.y - nrm.y * W}});
         fillOutline(cr, pal::white, lw);
     } else if (name == "close") {
         for (int k = 0; k < 2; ++k) {
@@ -149,8 +156,8 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
     } else if (name == "abc") {
         const Rgb cols[3] = {pal::red, pal::blue, pal::green};
         const char* letters[3] = {"A", "B", "C"};
-        const Pt pos[3] = {{cx - s * 0.2, cy + s * 0.14}, {cx + s * 0.2, cy + s * 0.14},
-                           {cx, cy - s * 0.2}};
+        const Pt pos[3] = {
+            {cx - s * 0.2, cy + s * 0.14}, {cx + s * 0.2, cy + s * 0.14}, {cx, cy - s * 0.2}};
         for (int i = 0; i < 3; ++i) {
             roundRectPath(cr, pos[i].x - s * 0.18, pos[i].y - s * 0.18, s * 0.36, s * 0.36, 5);
             fillOutline(cr, cols[i], lw * 0.8);
@@ -413,13 +420,14 @@ void popupBubble(Pic& pic) {
     const bool tailLeft = pic.p().str("tail", "left") == "left";
     const double tx = tailLeft ? 14 : w - 14;
     cairo_new_sub_path(cr);
-    polyPath(cr, {{tailLeft ? 60.0 : w - 60, h - 70},
-                  {tx, h - 8},
-                  {tailLeft ? 110.0 : w - 110, h - 58}});
+    polyPath(
+        cr,
+        {{tailLeft ? 60.0 : w - 60, h - 70}, {tx, h - 8}, {tailLeft ? 110.0 : w - 110, h - 58}});
     fillOutline(cr, pal::white, 5);
     roundRectPath(cr, 24, 8, w - 48, h - 66, 50);
     fillOutline(cr, pal::white, 5);
-    polyPath(cr, {{tailLeft ? 58.0 : w - 58, h - 62}, {tx + (tailLeft ? 4 : -4), h - 14},
+    polyPath(cr, {{tailLeft ? 58.0 : w - 58, h - 62},
+                  {tx + (tailLeft ? 4 : -4), h - 14},
                   {tailLeft ? 108.0 : w - 108, h - 62}});
     fillOnly(cr, pal::white);
     const double cx = w / 2, cy = (h - 58) / 2 + 4;
@@ -465,8 +473,8 @@ void popupBubble(Pic& pic) {
             roundRectPath(cr, cx + side * 30 - 24, cy - 30, 48, 70, 20);
             fillOutline(cr, hex(0xffd9b8), 4);
         }
-        for (Pt p : {Pt{cx - 50, cy - 44}, Pt{cx, cy - 50}, Pt{cx + 48, cy - 40},
-                     Pt{cx + 8, cy + 40}}) {
+        for (Pt p :
+             {Pt{cx - 50, cy - 44}, Pt{cx, cy - 50}, Pt{cx + 48, cy - 40}, Pt{cx + 8, cy + 40}}) {
             ellipsePath(cr, p.x, p.y, 12, 12);
             fillOutline(cr, pal::foam, 2.5, pal::skyDeep);
         }

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -96,8 +96,8 @@ std::vector<Recipe> parsePictures(const std::string& text, int& errors) {
         for (size_t i = 4; i < tok.size(); ++i) {
             auto eq = tok[i].find('=');
             if (eq == std::string::npos) {
-                std::fprintf(stderr, "assetgen: pictures.txt:%d: expected key=value: %s\n",
-                             lineNo, tok[i].c_str());
+                std::fprintf(stderr, "assetgen: pictures.txt:%d: expected key=value: %s\n", lineNo,
+                             tok[i].c_str());
                 ++errors;
                 continue;
             }
@@ -144,8 +144,8 @@ bool renderPicture(const Recipe& r, const KindTable& kinds, const std::string& o
 
 // Particle descriptions: "plist <name>" starts a block, "<key> <value>" lines fill it.
 bool writeParticles(const std::string& text, const std::string& outDir, int& count) {
-    static const std::set<std::string> integers = {"maxParticles", "emitterType",
-                                                   "blendFuncSource", "blendFuncDestination"};
+    static const std::set<std::string> integers = {"maxParticles", "emitterType", "blendFuncSource",
+                                                   "blendFuncDestination"};
     std::istringstream in(text);
     std::string line, current, body;
     int lineNo = 0;
@@ -175,8 +175,7 @@ bool writeParticles(const std::string& text, const std::string& outDir, int& cou
             continue;
         }
         if (current.empty() || tok.size() != 2) {
-            std::fprintf(stderr, "assetgen: particles.txt:%d: expected '<key> <value>'\n",
-                         lineNo);
+            std::fprintf(stderr, "assetgen: particles.txt:%d: expected '<key> <value>'\n", lineNo);
             ok = false;
             continue;
         }
@@ -225,7 +224,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> strokeErrors;
     static LetterStrokes strokes =
         LetterStrokes::load(recipes + "/letters/strokes.txt", &strokeErrors);
-    for (const auto& e : strokeErrors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+    for (const auto& e : strokeErrors)
+        std::fprintf(stderr, "assetgen: %s\n", e.c_str());
     setLetterStrokes(&strokes);
 
     KindTable kinds;
@@ -260,15 +260,16 @@ int main(int argc, char** argv) {
                 ++unknown;
                 std::lock_guard<std::mutex> lock(logMutex);
                 std::fprintf(stderr, "assetgen: pictures.txt:%d: unknown kind '%s' for %s\n",
-                             pictures[i].line, pictures[i].kind.c_str(),
-                             pictures[i].name.c_str());
+                             pictures[i].line, pictures[i].kind.c_str(), pictures[i].name.c_str());
             }
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 1; t < jobs; ++t) threads.emplace_back(worker);
+    for (int t = 1; t < jobs; ++t)
+        threads.emplace_back(worker);
     worker();
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 
     int plists = 0;
     if (only.empty()) {
