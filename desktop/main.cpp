@@ -32,6 +32,12 @@ bool openWindow(const desktop::Options& o, Window& w) {
         std::fprintf(stderr, "littlehabits: no display (%s)\n", SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen")) {
+        std::fprintf(stderr, "littlehabits: the %s video driver shows nothing; no window\n",
+                     driver);
+        return false;
+    }
     w.window = SDL_CreateWindow("Little Habits", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width, o.height, SDL_WINDOW_SHOWN);
     if (!w.window) {
@@ -93,10 +99,7 @@ int runGame(const desktop::Options& o) {
     std::unique_ptr<eng::SdlRenderer> drawer;
     int fw = o.width, fh = o.height;
     if (windowed) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        bool realDisplay =
-            driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
-        if (realDisplay) log->setWindow(w.window);
+        log->setWindow(w.window);
         drawer = std::make_unique<eng::SdlRenderer>(w.renderer);
         SDL_GetRendererOutputSize(w.renderer, &fw, &fh);
         engine->setDrawingResetHook([&drawer] { drawer->dropTextures(); });

@@ -139,6 +139,9 @@ FileStore::FileStore(std::string path, LogFn log) : path_(std::move(path)), log_
     load();
 }
 
+// GCC 12 at -O3 reports a false -Wrestrict overlap inside std::string here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string FileStore::dataDir(const std::string& override) {
     if (!override.empty()) return override;
     if (const char* d = std::getenv("HABITS_DATA_DIR"); d && *d) return d;
@@ -153,6 +156,7 @@ std::string FileStore::dataDir(const std::string& override) {
         home = ".";
     return home + "/.local/share/little-habits";
 }
+#pragma GCC diagnostic pop
 
 void FileStore::load() {
     values_.clear();

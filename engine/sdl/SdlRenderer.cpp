@@ -85,7 +85,7 @@ SDL_Texture* SdlRenderer::textureFor(const Picture* picture) {
                  picture->name().c_str(), SDL_GetError());
             return nullptr;
         }
-        if (!software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(e.texture, nullptr, img.rgba.data(), img.width * 4);
     return e.texture;
@@ -98,12 +98,30 @@ void SdlRenderer::flush(SDL_Texture* texture, bool additive) {
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-    if (getenv("TRACE_SDL")) { int tw=0,th=0; if(texture) SDL_QueryTexture(texture,nullptr,nullptr,&tw,&th); fprintf(stderr,"batch tex %dx%d add %d n %zu\n",tw,th,additive,vertices_.size()); for(auto&v:vertices_) fprintf(stderr,"  %g %g  %g %g  %d %d %d %d\n",v.position.x,v.position.y,v.tex_coord.x,v.tex_coord.y,v.color.r,v.color.g,v.color.b,v.color.a);}
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++lastBatches_;
     vertices_.clear();
     indices_.clear();
+}
+
+void SdlRenderer::copyUpright(SDL_Texture* tex, const DrawQuad& q, const AffineTransform& m,
+                              SDL_Color col) {
+    Vec2 p0 = m.apply({0, 0}), p2 = m.apply({q.w, q.h});
+    SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x),
+                  std::fabs(p2.y - p0.y)};
+    int flip = SDL_FLIP_NONE;
+    if (p0.x > p2.x) flip |= SDL_FLIP_HORIZONTAL;
+    // The picture's top row belongs at local y = h, normally the smaller pixel y.
+    if ((p2.y > p0.y) != q.flipY) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureBlendMode(tex, q.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ++lastBatches_;
 }
 
 void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
@@ -128,6 +146,16 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         AffineTransform m = worldToPixels * q.toWorld;
         SDL_Color col{channel(q.color.r), channel(q.color.g), channel(q.color.b),
                       channel(q.color.a)};
+        bool turned = std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f;
+        if (software_ && tex && !turned) {
+            // The software renderer's triangle blitter reads past the texture when a
+            // picture is drawn at its own size; upright quads go through its copy
+            // instead, which is also faster.
+            flush(batchTexture, batchAdditive);
+            copyUpright(tex, q, m, col);
+            ++lastQuads_;
+            continue;
+        }
         // Local corners bottom-left, bottom-right, top-right, top-left; the picture's top
         // row is at local y = h unless the quad is flipped vertically.
         const Vec2 corners[4] = {{0, 0}, {q.w, 0}, {q.w, q.h}, {0, q.h}};
@@ -139,7 +167,6 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
             float v = q.flipY ? 1.0f - vs[i] : vs[i];
             vertices_.push_back(SDL_Vertex{{p.x, p.y}, col, {us[i], v}});
         }
-        bool turned = std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f;
         if (software_ && turned) {
             // The software renderer redraws two triangles that share an edge as a rotated
             // rectangle copy and gets turned quads wrong; triangles that share no vertex

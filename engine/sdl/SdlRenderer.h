@@ -53,6 +53,7 @@ class SdlRenderer {
     };
     SDL_Texture* textureFor(const Picture* picture);
     void flush(SDL_Texture* texture, bool additive);
+    void copyUpright(SDL_Texture* tex, const DrawQuad& q, const AffineTransform& m, SDL_Color col);
     void sweep();
 
     SDL_Renderer* renderer_;
