@@ -3,11 +3,12 @@
 //   BM_PeakMemoryAfterAllScreens  every screen visited and drawn; peak RSS in MiB
 //   BM_EngineFrame/<screen>       one software-rendered frame of the busiest screen
 //                                 (draw list + SDL_RenderGeometry), 1024x768
-//   BM_RawGeometry/<screen>       the same quads, textures and batches handed straight to
-//                                 SDL_RenderGeometry: what the backend can do at best
+//   BM_RawSdl/<screen>            the same quads as ready-made SDL calls (copies for upright
+//                                 pictures, geometry for turned ones): the backend's limit
+//   BM_RawGeometry/<screen>       every quad through SDL_RenderGeometry (opt-in, see below)
 //   BM_StartupToFirstFrame        engine + services + splash built + first frame drawn
 //
-// The ratio EngineFrame / RawGeometry is the renderer's overhead over SDL itself.
+// The ratio EngineFrame / RawSdl is the renderer's overhead over SDL itself.
 
 #include "app/AppDelegate.h"
 #include "app/ScreenFlow.h"
@@ -20,7 +21,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -74,9 +77,12 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
-// The same frame's quads as ready-made SDL batches: one texture per picture, vertices
-// already in pixels, nothing left but SDL_RenderGeometry.
-void BM_RawGeometry(benchmark::State& state) {
+// The same frame's quads as ready-made SDL calls: one texture per picture, positions
+// already in pixels, nothing left to do per frame but hand them to SDL. With `copies`,
+// upright pictures go through SDL_RenderCopyExF (as the engine's renderer sends them to
+// the software renderer) and only turned ones through SDL_RenderGeometry; without, every
+// quad is SDL_RenderGeometry.
+void rawFrame(benchmark::State& state, bool copies) {
     auto g = busyGame();
     eng::SoftwareTarget target(1024, 768);
     SDL_Renderer* r = target.drawer()->renderer();
@@ -84,13 +90,16 @@ void BM_RawGeometry(benchmark::State& state) {
     eng::collectDrawList(*g->director().sceneToDraw(), quads);
     eng::AffineTransform toPx = eng::SdlRenderer::worldToFrame(g->director());
     std::map<const eng::Picture*, SDL_Texture*> textures;
-    struct Batch {
+    struct Op {
         SDL_Texture* tex;
         SDL_BlendMode mode;
-        std::vector<SDL_Vertex> v;
+        std::vector<SDL_Vertex> v; // empty: a copy
         std::vector<int> i;
+        SDL_FRect dst;
+        SDL_RendererFlip flip;
+        SDL_Color c;
     };
-    std::vector<Batch> batches;
+    std::vector<Op> ops;
     for (const eng::DrawQuad& q : quads) {
         SDL_Texture*& tex = textures[q.picture];
         if (q.picture && !tex) {
@@ -100,12 +109,26 @@ void BM_RawGeometry(benchmark::State& state) {
             SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
         }
         SDL_BlendMode mode = q.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (batches.empty() || batches.back().tex != tex || batches.back().mode != mode)
-            batches.push_back({tex, mode, {}, {}});
-        Batch& b = batches.back();
         eng::AffineTransform m = toPx * q.toWorld;
         SDL_Color c{static_cast<uint8_t>(q.color.r * 255), static_cast<uint8_t>(q.color.g * 255),
                     static_cast<uint8_t>(q.color.b * 255), static_cast<uint8_t>(q.color.a * 255)};
+        if (copies && tex && m.b == 0 && m.c == 0) {
+            eng::Vec2 p0 = m.apply({0, 0}), p2 = m.apply({q.w, q.h});
+            int flip = (p0.x > p2.x ? SDL_FLIP_HORIZONTAL : 0) |
+                       ((p2.y > p0.y) != q.flipY ? SDL_FLIP_VERTICAL : 0);
+            ops.push_back({tex,
+                           mode,
+                           {},
+                           {},
+                           {std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x),
+                            std::fabs(p2.y - p0.y)},
+                           static_cast<SDL_RendererFlip>(flip),
+                           c});
+            continue;
+        }
+        if (ops.empty() || ops.back().v.empty() || ops.back().tex != tex || ops.back().mode != mode)
+            ops.push_back({tex, mode, {}, {}, {}, SDL_FLIP_NONE, c});
+        Op& b = ops.back();
         const eng::Vec2 corners[4] = {{0, 0}, {q.w, 0}, {q.w, q.h}, {0, q.h}};
         const float us[4] = {0, 1, 1, 0}, vs[4] = {1, 1, 0, 0};
         int base = static_cast<int>(b.v.size());
@@ -119,13 +142,19 @@ void BM_RawGeometry(benchmark::State& state) {
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        for (const Batch& b : batches) {
-            if (b.tex)
-                SDL_SetTextureBlendMode(b.tex, b.mode);
+        for (const Op& o : ops) {
+            if (o.tex)
+                SDL_SetTextureBlendMode(o.tex, o.mode);
             else
-                SDL_SetRenderDrawBlendMode(r, b.mode);
-            SDL_RenderGeometry(r, b.tex, b.v.data(), static_cast<int>(b.v.size()), b.i.data(),
-                               static_cast<int>(b.i.size()));
+                SDL_SetRenderDrawBlendMode(r, o.mode);
+            if (o.v.empty()) {
+                SDL_SetTextureColorMod(o.tex, o.c.r, o.c.g, o.c.b);
+                SDL_SetTextureAlphaMod(o.tex, o.c.a);
+                SDL_RenderCopyExF(r, o.tex, nullptr, &o.dst, 0, nullptr, o.flip);
+            } else {
+                SDL_RenderGeometry(r, o.tex, o.v.data(), static_cast<int>(o.v.size()), o.i.data(),
+                                   static_cast<int>(o.i.size()));
+            }
         }
         SDL_RenderPresent(r);
     }
@@ -133,7 +162,23 @@ void BM_RawGeometry(benchmark::State& state) {
         if (t) SDL_DestroyTexture(t);
     state.SetLabel(busiestScreen());
     state.counters["quads"] = static_cast<double>(quads.size());
-    state.counters["batches"] = static_cast<double>(batches.size());
+    state.counters["batches"] = static_cast<double>(ops.size());
+}
+
+void BM_RawSdl(benchmark::State& state) {
+    rawFrame(state, true);
+}
+BENCHMARK(BM_RawSdl)->Unit(benchmark::kMicrosecond);
+
+// SDL 2.26's software triangle blitter reads past a texture drawn at its own size (seen
+// with valgrind, and as a crash with full-window pictures), so this one runs only when
+// asked for with HABITS_BENCH_RAW_GEOMETRY=1.
+void BM_RawGeometry(benchmark::State& state) {
+    if (!std::getenv("HABITS_BENCH_RAW_GEOMETRY")) {
+        state.SkipWithError("set HABITS_BENCH_RAW_GEOMETRY=1 to run (SDL over-reads textures)");
+        return;
+    }
+    rawFrame(state, false);
 }
 BENCHMARK(BM_RawGeometry)->Unit(benchmark::kMicrosecond);
 

@@ -19,7 +19,10 @@ namespace {
 class NativeSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(HABITS_BINARY_DIR) / "test-native-session";
+        // One folder per test: CTest runs the tests of this file in parallel processes.
+        dir_ = std::filesystem::path(HABITS_BINARY_DIR) /
+               (std::string("test-native-session-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         setenv("HABITS_DATA_DIR", dir_.c_str(), 1);
