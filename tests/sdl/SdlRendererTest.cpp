@@ -3,13 +3,16 @@
 // render texture updates and screenshots.
 
 #include "engine/sdl/SdlRenderer.h"
+#include "app/ScreenFlow.h"
 #include "engine/Draw.h"
 #include "engine/Engine.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "tools/runner/lib/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -287,5 +290,64 @@ TEST_F(SdlRendererTest, ScreenshotWritesAPngOfTheFrame) {
     expectNear(back, 2, 2, kBlack, 0);
     EXPECT_FALSE(eng::screenshot(*engine_, "/nonexistent-folder/shot.png"));
 }
+
+} // namespace
+
+// The SDL frame of real screens agrees with the engine's own CPU rasteriser, which the
+// render textures use: same positions, order, mirroring, rotation and colours.
+namespace {
+
+struct ScreenCase {
+    const char* screen;
+    double settle;
+};
+
+class SdlMatchesCpuTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(SdlMatchesCpuTest, FramesAgree) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const ScreenCase& c = GetParam();
+    if (!app::hasScreen(c.screen)) GTEST_SKIP() << c.screen << " is not built";
+    HeadlessOptions o;
+    o.start = c.screen;
+    o.character = 2;
+    HeadlessGame g(o);
+    g.wait(c.settle);
+    eng::Image sdl;
+    ASSERT_TRUE(eng::renderFrame(g.engine(), sdl));
+
+    std::vector<eng::DrawQuad> quads;
+    eng::collectDrawList(*g.director().sceneToDraw(), quads);
+    eng::Image cpu;
+    cpu.width = sdl.width;
+    cpu.height = sdl.height;
+    cpu.rgba.assign(sdl.rgba.size(), 0);
+    for (size_t i = 3; i < cpu.rgba.size(); i += 4)
+        cpu.rgba[i] = 255;
+    eng::rasterize(quads, cpu, eng::SdlRenderer::worldToFrame(g.director()));
+
+    // Edges are sampled a little differently; the bulk must match closely.
+    size_t far = 0;
+    double sum = 0;
+    for (size_t i = 0; i < sdl.rgba.size(); i += 4) {
+        int worst = 0;
+        for (int k = 0; k < 3; ++k) {
+            int d = std::abs(int(sdl.rgba[i + k]) - int(cpu.rgba[i + k]));
+            sum += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > 64) ++far;
+    }
+    size_t pixels = sdl.rgba.size() / 4;
+    EXPECT_LT(sum / (pixels * 3.0), 4.0);
+    EXPECT_LT(static_cast<double>(far) / pixels, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlMatchesCpuTest,
+                         ::testing::Values(ScreenCase{"SplashActivity", 0.5},
+                                           ScreenCase{"MainScreen", 2.5},
+                                           ScreenCase{"Character_Selection", 1.5},
+                                           ScreenCase{"PlayArea_1", 2.0}),
+                         [](const auto& info) { return std::string(info.param.screen); });
 
 } // namespace
