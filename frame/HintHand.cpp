@@ -22,7 +22,7 @@ HintHand::HintHand(eng::Layer& scene, Options o) {
 }
 
 float HintHand::loopDuration(const HintGesture& g) {
-    float t = kPreWait + kGrow + kHold + kShrink;
+    float t = kPreWait + g.grow + kHold + kShrink;
     for (const auto& leg : g.legs)
         t += leg.duration;
     return t;
@@ -40,7 +40,7 @@ void HintHand::start(const HintGesture& g) {
     steps.push_back(eng::place(app::dp(g.start.position)));
     if (g.startScale) steps.push_back(eng::scaleTo(0, g.startScale->x * sx, g.startScale->y * sy));
     steps.push_back(eng::show());
-    steps.push_back(eng::scaleTo(kGrow, app::meanDesignScale()));
+    steps.push_back(eng::scaleTo(g.grow, app::meanDesignScale()));
     for (const auto& leg : g.legs) {
         std::vector<eng::ActionPtr> parts;
         parts.push_back(eng::moveTo(leg.duration, app::dp(leg.position)));

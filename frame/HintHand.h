@@ -4,9 +4,9 @@
 //
 // One loop, repeated forever (s̄ is the mean design scale):
 //   wait 0.2 s; turn and jump at once to the start pose (and take the start scale, if
-//   given); show; grow to s̄ in 0.2 s; each leg in turn (move to its position, turning
-//   to its rotation and/or scaling, together, in its duration); wait 0.1 s; shrink to 0
-//   in 0.2 s.
+//   given); show; grow to s̄ (in 0.2 s unless the gesture says); each leg in turn (move to its
+//   position, turning to its rotation and/or scaling, together, in its duration); wait 0.1 s;
+//   shrink to 0 in 0.2 s.
 // The common gesture has one leg of 0.5 s to the end pose (a loop of 1.2 s).
 //
 // Build options per scene: kitchen {(657, 425), hidden}; tooth brushing {parked,
@@ -38,6 +38,7 @@ struct HintLeg {
 struct HintGesture {
     HintPose start;
     std::optional<eng::Vec2> startScale; // taken at once at the start (factors of the design scale)
+    float grow = 0.2f;                   // seconds to grow to the mean design scale
     std::vector<HintLeg> legs;
     // The common gesture: start pose, then in 0.5 s to the end pose while turning.
     static HintGesture between(HintPose from, HintPose to);

@@ -12,7 +12,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kChannels = 16;
+constexpr int kChannels = 16, kMaxChannels = 64;
 
 int mixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -122,10 +122,13 @@ unsigned SdlAudio::playEffect(const std::string& file, bool loop) {
     Mix_Chunk* c = chunk(file);
     if (!c) return handle;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (ch < 0) {
-        // Every channel is busy: the effect is dropped, as on a phone's small mixer.
-        return handle;
+    int channels = Mix_AllocateChannels(-1);
+    if (ch < 0 && channels < kMaxChannels) {
+        // Every channel is busy: the mixer grows, up to a limit.
+        Mix_AllocateChannels(std::min(kMaxChannels, channels * 2));
+        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     }
+    if (ch < 0) return handle; // still none free: this effect is dropped
     Mix_Volume(ch, mixVolume(effectsVolume_));
     if (ch >= static_cast<int>(channelHandle_.size())) channelHandle_.resize(ch + 1, 0);
     channelHandle_[ch] = handle;

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -43,7 +45,9 @@ class SdlAudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir_ = ::testing::TempDir();
+        // Tests run in parallel processes: each writes its own files.
+        dir_ = std::string(::testing::TempDir()) + "sdl_audio_" + std::to_string(getpid());
+        std::filesystem::create_directories(dir_);
         writeWav(dir_ + "/long.wav", 5000);
         // Wave data under a music file name of another kind: told apart by content.
         writeWav(dir_ + "/tune.m4a", 5000);
@@ -62,6 +66,7 @@ class SdlAudioTest : public ::testing::Test {
     void TearDown() override {
         audio_.reset();
         engine_.reset();
+        std::filesystem::remove_all(dir_);
     }
     size_t logLinesWith(const std::string& text) const {
         return std::count_if(log_->lines().begin(), log_->lines().end(), [&](const std::string& l) {
@@ -93,6 +98,19 @@ TEST_F(SdlAudioTest, EffectHandlesStopOnlyTheirOwnEffect) {
     audio_->stopAllEffects();
     EXPECT_FALSE(audio_->isEffectPlaying(b));
     EXPECT_FALSE(audio_->isEffectPlaying(c));
+}
+
+TEST_F(SdlAudioTest, ManyLoopsAtOnceAllPlayUpToTheMixersLimit) {
+    std::vector<unsigned> handles;
+    for (int i = 0; i < 40; ++i)
+        handles.push_back(audio_->playEffect("long.wav", true));
+    for (unsigned h : handles)
+        EXPECT_TRUE(audio_->isEffectPlaying(h)) << h;
+    for (int i = 0; i < 40; ++i)
+        audio_->playEffect("long.wav", true); // beyond: dropped quietly
+    audio_->stopEffect(handles[3]);
+    EXPECT_FALSE(audio_->isEffectPlaying(handles[3]));
+    EXPECT_TRUE(audio_->isEffectPlaying(handles[4]));
 }
 
 TEST_F(SdlAudioTest, MissingSoundIsLoggedOnceAndPlaysNothing) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -279,7 +281,8 @@ TEST_F(SdlRendererTest, ScreenshotWritesAPngOfTheFrame) {
     auto s = eng::Sprite::createWithPicture(solid(10, 10, kBlue));
     s->setPosition(32, 24);
     scene_->addChild(s);
-    std::string file = std::string(::testing::TempDir()) + "sdl_shot.png";
+    std::string file =
+        std::string(::testing::TempDir()) + "sdl_shot_" + std::to_string(getpid()) + ".png";
     std::remove(file.c_str());
     ASSERT_TRUE(eng::screenshot(*engine_, file));
     eng::Image back;
@@ -339,7 +342,8 @@ TEST_P(SdlMatchesCpuTest, FramesAgree) {
         if (worst > 64) ++far;
     }
     size_t pixels = sdl.rgba.size() / 4;
-    EXPECT_LT(sum / (pixels * 3.0), 4.0);
+    RecordProperty("mean_difference", std::to_string(sum / (pixels * 3.0)));
+    EXPECT_LT(sum / (pixels * 3.0), 2.0);
     EXPECT_LT(static_cast<double>(far) / pixels, 0.01);
 }
 

@@ -1,0 +1,448 @@
+#include "activities/PlayArea_3Wash.h"
+
+#include "app/Design.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
+#include "app/ViewScale.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "platform/GoogleAnalytics.h"
+#include "platform/demoClass.h"
+#include "screens/LanguageSelection.h"
+
+using namespace eng;
+
+REGISTER_SCREEN(PlayArea_3Wash);
+
+namespace {
+
+constexpr Vec2 kMachinePlace{224, 320};
+constexpr Vec2 kDrumPlace{241, 242};
+constexpr Vec2 kOpenDoorPlace{175, 244};
+constexpr Vec2 kClosedDoorPlace{235, 242};
+constexpr Vec2 kPowerPlace{85, 409};
+constexpr Vec2 kHeapPlace{220, 425};
+constexpr Vec2 kDrawerPlace{222, 420};
+constexpr Vec2 kStreamPlace{300, 499};
+constexpr Vec2 kFoamPlace{244, 248};
+constexpr Vec2 kPourPlace{354, 502};
+constexpr Vec2 kSparklePlace{229, 436};
+constexpr float kDrumDrop = 30; // the clothes settle this far below the drum's centre
+
+// A point on the node's rectangle in its parent's space; a picture squeezed to no area
+// cannot be hit.
+bool hits(const Node& n, Vec2 p) {
+    Rect r = n.boundingBox();
+    return r.size.width > 0 && r.size.height > 0 && r.containsPoint(p);
+}
+
+} // namespace
+
+ScenePtr PlayArea_3Wash::scene() {
+    return app::createSceneWith<PlayArea_3Wash>("PlayArea_3Wash");
+}
+
+std::shared_ptr<PlayArea_3Wash> PlayArea_3Wash::create() {
+    return app::createLayer<PlayArea_3Wash>("PlayArea_3Wash");
+}
+
+bool PlayArea_3Wash::init() {
+    if (!Layer::init()) return false;
+    auto analytics = GoogleAnalytics::create();
+    addChild(analytics);
+    analytics->call_google_analytics("Washingview");
+    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
+    demoClass::ORBPromotion_HideMoreButton();
+    setKeypadEnabled(true);
+    View = 5;
+    st_.clothesState = 0;
+    st_.powderState = 0;
+    st_.machineState = 0;
+
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+
+    background_ = Sprite::create("WM_bg.png");
+    app::setDesignScale(*background_);
+    background_->setPosition(app::dp(512, 384));
+    addChild(background_, 1);
+
+    Create_Machine();
+
+    rig_ = std::make_unique<CharacterRig>(*this, RigConfig::laundry());
+    rig_->SetCharacter();
+
+    hand_ = std::make_unique<HintHand>(*this);
+    scheduleOnce(
+        kClothIndication, [this](float) { Cloth_Indication(); }, 1.0f);
+
+    stream_ = ParticleSystem::create("Machine_PowderBend.plist");
+    stream_->setStartSize(1);
+    stream_->setEndSize(10);
+    stream_->setPosition(app::dp(kStreamPlace));
+    stream_->stopSystem();
+    group_->addChild(stream_, 6);
+
+    done_ = std::make_unique<Completion>(*this, CompletionConfig::laundry());
+    done_->makeDoneBurst();
+    done_->makeSparkle();
+
+    foam_ = ParticleSystem::create("Cleaning_MachineBubble.plist");
+    app::setDesignScale(*foam_);
+    foam_->setPosition(app::dp(kFoamPlace));
+    foam_->stopSystem();
+    addChild(foam_, 7);
+
+    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
+    panel_->fun_setSettings();
+
+    language_ = Sprite::create("Main_multi.png");
+    language_->setScale(sx, sy);
+    language_->setPosition(app::dp(kLanguagePlace));
+    addChild(language_, 100);
+
+    panel_->applySoundSwitch();
+
+    rig_->scheduleExpressions();
+    scheduleOnce(
+        kSound1, [this](float) { Sound_1(); }, 0.1f);
+    setTouchEnabled(true);
+    app::ScaleMyView_Init(*this);
+    schedule(kScaleMyView, [this](float) { app::ScaleMyView(*this); });
+    return true;
+}
+
+void PlayArea_3Wash::Create_Machine() {
+    const float sx = app::designScaleX();
+
+    // The group turns about the window point (0.3 winW, 0.3 winH) while the machine shakes.
+    group_ = Layer::create();
+    group_->setContentSize(app::winSize());
+    group_->setAnchorPoint({0.3f, 0.3f});
+    group_->setPosition(0, 0);
+    addChild(group_, 5);
+
+    auto make = [](const char* picture, Vec2 place) {
+        auto s = Sprite::create(picture);
+        app::setDesignScale(*s);
+        s->setPosition(app::dp(place));
+        return s;
+    };
+    machine_ = make("WM_machine.png", kMachinePlace);
+    group_->addChild(machine_, 5);
+    drum_ = make("WM_circle.png", kDrumPlace);
+    group_->addChild(drum_, 4);
+
+    openDoor_ = make("WM_opendoor.png", kOpenDoorPlace);
+    addChild(openDoor_, 8);
+    closedDoor_ = make("WM_door.png", kClosedDoorPlace);
+    closedDoor_->setVisible(false);
+    addChild(closedDoor_, 8);
+
+    power_ = make("WM_power1.png", kPowerPlace);
+    group_->addChild(power_, 6);
+    heap_ = make("WM_heap.png", kHeapPlace);
+    heap_->setScale(sx, 0); // flat until the pour
+    group_->addChild(heap_, 6);
+    drawer_ = make("WM_window1.png", kDrawerPlace);
+    group_->addChild(drawer_, 7);
+
+    box_ = make("WM_powderbox.png", kBoxHome);
+    addChild(box_, 20);
+}
+
+Rect PlayArea_3Wash::drumRect() const {
+    return group_->nodeToParentTransform().applyToRect(drum_->boundingBox());
+}
+
+Rect PlayArea_3Wash::drawerRect() const {
+    return group_->nodeToParentTransform().applyToRect(drawer_->boundingBox());
+}
+
+const Touch* PlayArea_3Wash::pickTouch(const std::vector<Touch>& touches) const {
+    if (touches.empty()) return nullptr;
+    if (dragTouch_ >= 0) {
+        for (const auto& t : touches)
+            if (t.id == dragTouch_) return &t;
+    }
+    return &touches.front();
+}
+
+// --- Touches -----------------------------------------------------------------------
+
+void PlayArea_3Wash::onTouchesBegan(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchBegan(st_.touchPoint);
+    const Vec2 p = st_.touchPoint;
+
+    if (hits(*box_, p) && st_.powderState == 1) {
+        audio().playEffect("buttons.ogg");
+        st_.heldItem = 1;
+        dragTouch_ = t->id;
+        box_->stopAllActions();
+        box_->setPosition(p);
+        hand_->stop();
+    } else if (hits(*power_, p) && (st_.machineState == 1 || st_.machineState == 3)) {
+        audio().playEffect("buttons.ogg");
+        if (st_.machineState == 1)
+            powerOn();
+        else
+            powerOff();
+    } else if (hits(*language_, p)) {
+        openLanguage();
+    }
+
+    clothesTest();
+}
+
+bool PlayArea_3Wash::clothesTest() {
+    // The worn clothes sit in the body node, which moves with the character: the touch
+    // is taken into that node's space (which also undoes the view's height scaling).
+    Sprite* worn = rig_->wornClothes();
+    Sprite* loose = rig_->looseClothes();
+    if (!worn || !loose || st_.clothesState != 1) return false;
+    const Vec2 local = rig_->body()->convertToNodeSpace(st_.touchPoint);
+    if (!worn->boundingBox().containsPoint(local)) return false;
+    st_.heldItem = 2;
+    audio().playEffect("buttons.ogg");
+    loose->stopAllActions();
+    loose->setVisible(true);
+    loose->setZOrder(50);
+    loose->setPosition(convertToNodeSpace(st_.touchPoint));
+    worn->stopAllActions();
+    worn->setVisible(false);
+    st_.clothesReturnPoint = app::dp(kClothesHome);
+    hand_->stop();
+    return true;
+}
+
+void PlayArea_3Wash::openLanguage() {
+    audio().playEffect("buttons.ogg");
+    const float m = app::meanDesignScale();
+    language_->stopAllActions();
+    language_->runAction(
+        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
+                 jumpTo(0.2f, app::dp(925, 641), app::dy(25), 1), scaleTo(0.1f, m, m)));
+    openLanguagePopup(*this, langauge4);
+}
+
+void PlayArea_3Wash::onTouchesMoved(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchMoved(st_.touchPoint);
+    logf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
+
+    if (st_.heldItem == 1 && t->id == dragTouch_) {
+        box_->setPosition(st_.touchPoint);
+        if (box_->boundingBox().intersectsRect(drawerRect())) pour();
+    }
+    if (st_.heldItem == 2) {
+        Sprite* loose = rig_->looseClothes();
+        loose->setPosition(st_.touchPoint);
+        if (loose->boundingBox().intersectsRect(drumRect())) dropClothesInDrum();
+    }
+}
+
+void PlayArea_3Wash::onTouchesEnded(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchEnded(st_.touchPoint);
+    // A box let go outside the drawer goes home. Loose clothes stay where they fell and
+    // follow the next drag.
+    if (st_.heldItem == 1 && t->id == dragTouch_) {
+        st_.heldItem = 0;
+        box_->stopAllActions();
+        box_->setPosition(app::dp(kBoxHome));
+    }
+    if (t->id == dragTouch_) dragTouch_ = -1;
+}
+
+void PlayArea_3Wash::keyBackClicked() {
+    playAreaBackKey(langauge4);
+}
+
+// --- Steps of the task -------------------------------------------------------------
+
+void PlayArea_3Wash::pour() {
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    st_.powderSoundId = audio().playEffect("Powder Pouring.ogg");
+    scheduleOnce(
+        kStopPowderSound, [this](float) { Stop_powderSound(); }, 0.6f);
+
+    st_.heldItem = 0;
+    dragTouch_ = -1;
+    st_.powderState = 2;
+    stream_->resetSystem();
+
+    drawer_->setPicture("WM_window2.png");
+    heap_->runAction(sequence(delay(0.5f), scaleTo(1.0f, sx, sy)));
+
+    box_->stopAllActions();
+    box_->setPosition(app::dp(kPourPlace));
+    box_->runAction(sequence(rotateTo(0, -90), delay(1.0f), rotateTo(0.5f, 0),
+                             moveTo(0.2f, app::dp(kBoxHome))));
+    scheduleOnce(
+        kPowderWindowClose, [this](float) { PowderWindowClose(); }, 0.9f);
+}
+
+void PlayArea_3Wash::dropClothesInDrum() {
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    Sprite* loose = rig_->looseClothes();
+    st_.heldItem = 0;
+    st_.clothesState = 2;
+    loose->stopAllActions();
+    const Vec2 target = drum_->position() - Vec2{0, app::dy(kDrumDrop)};
+    loose->runAction(spawn(moveTo(1.0f, target), scaleTo(0.5f, 0.5f * sx, 0.5f * sy)));
+    scheduleOnce(
+        kResetClothOrder, [this](float) { Reset_Cloth_order(); }, 0.7f);
+    scheduleOnce(
+        kCloseMachineDoor, [this](float) { CloseMachineDoor(); }, 1.0f);
+}
+
+void PlayArea_3Wash::startShaking(Node& n) {
+    n.stopAllActions();
+    n.runAction(repeatForever(sequence(rotateTo(0.1f, -2), rotateTo(0.1f, 0))));
+}
+
+void PlayArea_3Wash::powerOn() {
+    audio().playEffect("Washing Machine Working.ogg");
+    st_.machineState = 2;
+    foam_->resetSystem();
+    power_->setPicture("WM_power2.png");
+    startShaking(*group_);
+    startShaking(*closedDoor_);
+    startShaking(*rig_->looseClothes());
+    hand_->stop();
+    scheduleOnce(
+        kCompleteMachineTask, [this](float) { Complete_machineTask(); }, 5.0f);
+    scheduleOnce(
+        kStopBubble, [this](float) { StopBubble(); }, 4.4f);
+}
+
+void PlayArea_3Wash::powerOff() {
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    st_.machineState = 4;
+    hand_->stop();
+    Sprite* loose = rig_->looseClothes();
+    loose->stopAllActions();
+    loose->runAction(
+        sequence(spawn(moveTo(0.5f, st_.clothesReturnPoint), scaleTo(0.5f, sx, sy)), hide()));
+    power_->setPicture("WM_power1.png");
+    closedDoor_->setVisible(false);
+    openDoor_->setVisible(true);
+    Sprite* worn = rig_->wornClothes();
+    worn->stopAllActions();
+    worn->setPicture(format("Char%d_ClothClean.png", rig_->character()));
+    worn->runAction(sequence(delay(0.5f), show()));
+    scheduleOnce(
+        CharacterRig::kHappy, [this](float) { rig_->char1_HappyExpression(); }, 0.5f);
+    scheduleOnce(
+        kViewDone, [this](float) { particle_ViewDone(); }, 0.5f);
+}
+
+// --- Timed steps -------------------------------------------------------------------
+
+void PlayArea_3Wash::Sound_1() {
+    audio().playEffect("Clothes CLeaning.ogg");
+    scheduleOnce(
+        kSound2, [this](float) { Sound_2(); }, 1.0f);
+}
+
+void PlayArea_3Wash::Sound_2() {
+    audio().playEffect("Remove the dirty Clothes.ogg");
+}
+
+void PlayArea_3Wash::Cloth_Indication() {
+    st_.clothesState = 1;
+    clothesHint();
+}
+
+void PlayArea_3Wash::Reset_Cloth_order() {
+    rig_->looseClothes()->setZOrder(6);
+}
+
+void PlayArea_3Wash::CloseMachineDoor() {
+    audio().playEffect("Washing Machine Door close.ogg");
+    closedDoor_->stopAllActions();
+    closedDoor_->setVisible(true);
+    openDoor_->stopAllActions();
+    openDoor_->setVisible(false);
+    PowderIndication();
+}
+
+void PlayArea_3Wash::PowderIndication() {
+    audio().playEffect("Use the detergent.ogg");
+    st_.powderState = 1;
+    detergentHint();
+}
+
+void PlayArea_3Wash::Stop_powderSound() {
+    audio().stopEffect(st_.powderSoundId);
+}
+
+void PlayArea_3Wash::PowderWindowClose() {
+    audio().playEffect("Switch on the machine.ogg");
+    done_->stepSparkle(kSparklePlace);
+    stream_->stopSystem();
+    heap_->stopAllActions();
+    heap_->setVisible(false);
+    heap_->setPosition(app::offScreen());
+    drawer_->setPicture("WM_window1.png");
+    pressHint();
+    st_.machineState = 1;
+}
+
+void PlayArea_3Wash::StopBubble() {
+    foam_->stopSystem();
+    rig_->looseClothes()->setPicture(format("Char%d_ClothClean.png", rig_->character()));
+}
+
+void PlayArea_3Wash::Complete_machineTask() {
+    st_.machineState = 3;
+    Sprite* loose = rig_->looseClothes();
+    loose->stopAllActions();
+    loose->setRotation(0);
+    loose->setPicture(format("Char%d_ClothClean.png", rig_->character()));
+    group_->stopAllActions();
+    group_->setRotation(0);
+    closedDoor_->stopAllActions();
+    closedDoor_->setRotation(0);
+    pressHint();
+}
+
+void PlayArea_3Wash::particle_ViewDone() {
+    done_->celebrate();
+}
+
+void PlayArea_3Wash::Navigate() {
+    done_->navigate();
+}
+
+// --- Hints -------------------------------------------------------------------------
+
+void PlayArea_3Wash::clothesHint() {
+    HintGesture g;
+    g.start = {{685, 332}, 0};
+    g.legs = {HintLeg{0.5f, {415, 299}, 110.0f, std::nullopt},
+              HintLeg{0.2f, {370, 260}, 150.0f, std::nullopt}};
+    hand_->start(g);
+}
+
+void PlayArea_3Wash::detergentHint() {
+    HintGesture g;
+    g.start = {{452, 556}, 0};
+    g.legs = {HintLeg{0.5f, {234, 505}, 90.0f, std::nullopt},
+              HintLeg{0.2f, {234, 490}, std::nullopt, std::nullopt}};
+    hand_->start(g);
+}
+
+void PlayArea_3Wash::pressHint() {
+    HintGesture g;
+    g.start = {{86, 526}, 90};
+    g.startScale = Vec2{1, 1};
+    g.legs = {HintLeg{0.5f, {86, 490}, std::nullopt, Vec2{1, 0.9f}}};
+    hand_->start(g);
+}

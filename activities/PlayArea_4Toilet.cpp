@@ -1,0 +1,373 @@
+#include "activities/PlayArea_4Toilet.h"
+
+#include "activities/KitchenMenuBook.h"
+#include "app/Design.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
+#include "app/ViewScale.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "platform/GoogleAnalytics.h"
+#include "platform/demoClass.h"
+#include "screens/LanguageSelection.h"
+
+using namespace eng;
+
+REGISTER_SCREEN(PlayArea_4Toilet);
+
+namespace {
+
+constexpr Vec2 kBinPlace{761, 48};
+constexpr Vec2 kChainStart{765, 1000};
+constexpr Vec2 kChainPlace{765, 750};
+constexpr Vec2 kRollPlace{963, 174};
+constexpr Vec2 kBubblePlace{593, 545};
+constexpr Vec2 kBubbleAfterFlush{417, 551};
+constexpr Vec2 kWipePlace{742, 260};
+constexpr Vec2 kStreamPlace{573, 283};
+constexpr Vec2 kSeatedRoot{197, 200};
+constexpr Vec2 kStandingRoot{0, 250};
+constexpr Vec2 kBinMouth{759, 114};
+constexpr Vec2 kLanguagePlace{925, 611};
+
+// A step's hand gesture: wait, start pose, grow, the legs, wait, shrink.
+HintGesture paperGesture() {
+    HintGesture g;
+    g.start = {{966, 311}, 90};
+    g.legs = {HintLeg{0.2f, {966, 325}, 90.0f, std::nullopt},
+              HintLeg{0.5f, {822, 256}, 150.0f, std::nullopt}};
+    return g;
+}
+
+HintGesture flushGesture() {
+    HintGesture g;
+    g.start = {{775, 712}, 90};
+    g.legs = {HintLeg{0.2f, {775, 603}, 90.0f, std::nullopt}};
+    return g;
+}
+
+} // namespace
+
+ScenePtr PlayArea_4Toilet::scene() {
+    return app::createSceneWith<PlayArea_4Toilet>("PlayArea_4Toilet");
+}
+
+std::shared_ptr<PlayArea_4Toilet> PlayArea_4Toilet::create() {
+    return app::createLayer<PlayArea_4Toilet>("PlayArea_4Toilet");
+}
+
+bool PlayArea_4Toilet::init() {
+    if (!Layer::init()) return false;
+    auto analytics = GoogleAnalytics::create();
+    addChild(analytics);
+    analytics->call_google_analytics("Toiletview");
+    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
+    demoClass::ORBPromotion_HideMoreButton();
+    setKeypadEnabled(true);
+
+    st_ = ToiletState{};
+    View = 6;
+
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+
+    // The room is about twice the window wide; anchored at its left edge it scrolls by
+    // while the character walks in.
+    background_ = Sprite::create("toilet_BG.png");
+    app::setDesignScale(*background_);
+    background_->setAnchorPoint({0, 0.5f});
+    background_->setPosition(app::dp(0, 384));
+    background_->runAction(sequence(delay(0), moveTo(5.0f, app::dp(-1020, 384))));
+    addChild(background_, 1);
+
+    rig_ = std::make_unique<CharacterRig>(*this, RigConfig::toilet());
+    rig_->SetCharacter();
+
+    bin_ = Sprite::create("TLT_dustbin.png");
+    bin_->setScale(0);
+    bin_->setPosition(app::dp(kBinPlace));
+    bin_->runAction(sequence(delay(5.1f), easeBounceOut(scaleTo(0.2f, sx, sy))));
+    addChild(bin_, 3);
+
+    chain_ = Sprite::create("TLT_HANG.png");
+    app::setDesignScale(*chain_);
+    chain_->setPosition(app::dp(kChainStart));
+    chain_->runAction(sequence(delay(5.3f), easeBackOut(moveTo(0.2f, app::dp(kChainPlace)))));
+    addChild(chain_, 3);
+
+    roll_ = Sprite::create("TLT_toiletbutton.png");
+    roll_->setScale(0);
+    roll_->setPosition(app::dp(kRollPlace));
+    roll_->runAction(sequence(delay(5.5f), easeBounceOut(scaleTo(0.2f, sx, sy))));
+    addChild(roll_, 3);
+
+    bubble_ = Sprite::create("popup_3.png");
+    bubble_->setScale(0);
+    bubble_->setAnchorPoint({0, 0});
+    bubble_->setPosition(app::dp(kBubblePlace));
+    addChild(bubble_, 5);
+    startBubblePop();
+
+    hand_ = std::make_unique<HintHand>(*this); // (657, 425), hidden by its zero scale
+
+    paper_ = Sprite::create("TLT_Tissue1.png");
+    app::setDesignScale(*paper_);
+    paper_->setPosition(app::offScreen());
+    addChild(paper_, 10);
+
+    // Only its rectangle is used: where the paper has to be brought to wipe.
+    wipeTarget_ = Sprite::create("TLT_Tissue1.png");
+    app::setDesignScale(*wipeTarget_, 0.3f);
+    wipeTarget_->setPosition(app::dp(kWipePlace));
+    wipeTarget_->setVisible(false);
+    addChild(wipeTarget_, 10);
+
+    stream_ = Sprite::create("TLT_line.png");
+    stream_->setScale(0, sy);
+    stream_->setAnchorPoint({0, 0.5f});
+    stream_->setPosition(app::dp(kStreamPlace));
+    addChild(stream_, 1);
+
+    done_ = std::make_unique<Completion>(*this, CompletionConfig::toilet());
+    done_->makeDoneBurst();
+    done_->makeSparkle();
+
+    rig_->scheduleExpressions();
+
+    Create_HandWash();
+    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
+    panel_->fun_setSettings();
+
+    language_ = Sprite::create("Main_multi.png");
+    app::setDesignScale(*language_);
+    language_->setPosition(app::dp(kLanguagePlace));
+    addChild(language_, 100);
+
+    panel_->applySoundSwitch();
+
+    scheduleOnce(
+        kTouchOn, [this](float) { Touch_On(); }, 5.5f);
+    scheduleOnce(
+        kSound1, [this](float) { Sound_1(); }, 6.1f);
+    setTouchEnabled(false);
+    app::ScaleMyView_Init(*this);
+    schedule(kScaleMyView, [this](float) { app::ScaleMyView(*this); });
+    return true;
+}
+
+void PlayArea_4Toilet::startBubblePop() {
+    const float m = app::meanDesignScale();
+    bubble_->runAction(repeatForever(
+        sequence(delay(6.0f), scaleTo(0.1f, 1.2f * m, 0.9f * m), scaleTo(0.1f, 0.85f * m, m),
+                 jumpBy(0.2f, {0, 0}, app::dy(25), 1), scaleTo(0.1f, m, m))));
+}
+
+void PlayArea_4Toilet::Touch_On() {
+    setTouchEnabled(true);
+}
+
+void PlayArea_4Toilet::Sound_1() {
+    audio().playEffect("I cant control now.ogg");
+}
+
+void PlayArea_4Toilet::Char_sittingPos() {
+    audio().playEffect("Fart.ogg");
+    const int c = rig_->character();
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 5; ++i)
+        frames.push_back(format("CHAR%d_Sitting%d.png", c, i));
+    Sprite* seated = rig_->seatedBody();
+    seated->stopAllActions();
+    seated->setVisible(true);
+    seated->runAction(repeatForever(sequence(delay(0.1f), animate(std::move(frames), 0.2f, true))));
+    rig_->frontBody()->stopAllActions();
+    rig_->frontBody()->setVisible(false);
+    rig_->root()->stopAllActions();
+    rig_->root()->setPosition(app::dp(kSeatedRoot));
+    scheduleOnce(
+        kTissueIndication, [this](float) { Tissue_Indication(); }, 5.0f);
+}
+
+void PlayArea_4Toilet::Char_StandingPos() {
+    rig_->frontBody()->stopAllActions();
+    rig_->frontBody()->setVisible(false);
+    Sprite* walking = rig_->walkingBody();
+    walking->stopAllActions();
+    walking->setPicture(format("CHAR%d_WALK5.png", rig_->character()));
+    walking->setVisible(true);
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    stream_->stopAllActions();
+    stream_->runAction(sequence(scaleTo(0.2f, sx, sy), delay(1.4f), scaleTo(0.1f, 0, sy)));
+    scheduleOnce(
+        kResetChar2, [this](float) { Reset_Char2(); }, 2.5f);
+}
+
+void PlayArea_4Toilet::Reset_Char() {
+    audio().playEffect("Dont forget to flush.ogg");
+    rig_->root()->stopAllActions();
+    rig_->root()->setPosition(app::dp(kStandingRoot));
+    rig_->seatedBody()->stopAllActions();
+    rig_->seatedBody()->setVisible(false);
+    rig_->frontBody()->stopAllActions();
+    rig_->frontBody()->setVisible(true);
+}
+
+void PlayArea_4Toilet::Reset_Char2() {
+    audio().playEffect("Dont forget to flush.ogg");
+    rig_->root()->stopAllActions();
+    rig_->root()->setPosition(app::dp(kStandingRoot));
+    rig_->seatedBody()->stopAllActions();
+    rig_->seatedBody()->setVisible(false);
+    rig_->walkingBody()->stopAllActions();
+    rig_->walkingBody()->setVisible(false);
+    rig_->frontBody()->stopAllActions();
+    rig_->frontBody()->setVisible(true);
+    scheduleOnce(
+        kFlushIndication, [this](float) { Flush_Indication(); }, 0.4f);
+}
+
+void PlayArea_4Toilet::Tissue_Indication() {
+    st_.tissueStage = 1;
+    hand_->start(paperGesture());
+}
+
+void PlayArea_4Toilet::Flush_Indication() {
+    st_.flushStage = 1;
+    hand_->start(flushGesture());
+}
+
+void PlayArea_4Toilet::cal_flush_popup() {
+    bubble_->stopAllActions();
+    bubble_->setAnchorPoint({1, 0});
+    bubble_->setPosition(app::dp(kBubbleAfterFlush));
+    bubble_->setScale(0);
+    bubble_->setPicture("popup_4.png");
+    startBubblePop();
+}
+
+void PlayArea_4Toilet::Done_Particle() {
+    done_->finish();
+}
+
+void PlayArea_4Toilet::Navigate() {
+    done_->navigate();
+}
+
+const Touch* PlayArea_4Toilet::pickTouch(const std::vector<Touch>& touches) const {
+    if (touches.empty()) return nullptr;
+    if (st_.heldItem == 2 || st_.heldItem == 3) {
+        for (const auto& t : touches)
+            if (t.id == holdTouch_) return &t;
+        return nullptr;
+    }
+    return &touches.front();
+}
+
+void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
+    if (touches.empty()) return;
+    // A second finger while the soap or the towel is held would take the other one out
+    // of the first finger's hand; it only moves the eyes and may open the language popup.
+    const bool holding = st_.heldItem == 2 || st_.heldItem == 3;
+    const Touch& t = touches.front();
+    if (!holding) holdTouch_ = t.id;
+    st_.touchPoint = t.location;
+    rig_->onTouchBegan(st_.touchPoint);
+    const Vec2 p = st_.touchPoint;
+
+    if (holding) {
+        // nothing but the language button below
+    } else if (st_.isHandWashOpen == 1) {
+        handWashTouchBegan();
+    } else if (hitsArea(*bubble_, p) && st_.isFlushed == 1) {
+        audio().playEffect("buttons.ogg");
+        scheduleOnce(
+            kFlushView, [this](float) { call_flushview(); }, 0);
+        bubble_->stopAllActions();
+        bubble_->setPosition(app::offScreen());
+    } else if (hitsArea(*bubble_, p)) {
+        audio().playEffect("buttons.ogg");
+        const int c = rig_->character();
+        if ((c == 1 || c == 3) && random32() % 5u == 3u) {
+            Char_StandingPos();
+        } else {
+            Char_sittingPos();
+        }
+        bubble_->stopAllActions();
+        bubble_->setScale(0);
+    } else if (hitsArea(*roll_, p) && st_.tissueStage == 1) {
+        audio().playEffect("buttons.ogg");
+        audio().playEffect("Toilet Paper.ogg");
+        st_.tissueStage = 2;
+        st_.heldItem = 1;
+        paper_->stopAllActions();
+        paper_->setPosition(p);
+        paper_->setVisible(true);
+        hand_->stop();
+    } else if (hitsArea(*chain_, p) && st_.flushStage == 1) {
+        audio().playEffect("buttons.ogg");
+        audio().playEffect("Toilet flush.ogg");
+        audio().playEffect("Sweet.ogg");
+        st_.flushStage = 2;
+        chain_->stopAllActions();
+        chain_->runAction(jumpBy(1.0f, {0, 0}, app::dy(-50), 3));
+        hand_->stop();
+        rig_->char1_HappyExpression();
+        st_.isFlushed = 1;
+        scheduleOnce(
+            kFlushPopup, [this](float) { cal_flush_popup(); }, 1.0f);
+    }
+
+    if (hitsArea(*language_, p)) openLanguage();
+}
+
+void PlayArea_4Toilet::openLanguage() {
+    audio().playEffect("buttons.ogg");
+    const float m = app::meanDesignScale();
+    language_->stopAllActions();
+    language_->runAction(
+        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
+                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, m, m)));
+    openLanguagePopup(*this, langauge5);
+}
+
+void PlayArea_4Toilet::onTouchesMoved(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchMoved(st_.touchPoint);
+    if (st_.heldItem == 1) {
+        paperDrag();
+    } else if (st_.heldItem == 2 || st_.heldItem == 3) {
+        handWashTouchMoved();
+    }
+    logf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
+}
+
+void PlayArea_4Toilet::paperDrag() {
+    paper_->setPosition(st_.touchPoint);
+    if (!paper_->boundingBox().intersectsRect(wipeTarget_->boundingBox())) return;
+    st_.heldItem = 0;
+    rig_->char1_HappyExpression();
+    wipeTarget_->setPosition(app::offScreen());
+    paper_->setPicture("TLT_Tissue2.png");
+    paper_->stopAllActions();
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    paper_->runAction(spawn(moveTo(0.2f, app::dp(kBinMouth)), scaleTo(0.2f, 0.3f * sx, 0.3f * sy)));
+    scheduleOnce(
+        kResetChar, [this](float) { Reset_Char(); }, 0.2f);
+    scheduleOnce(
+        kFlushIndication, [this](float) { Flush_Indication(); }, 0.4f);
+}
+
+void PlayArea_4Toilet::onTouchesEnded(const std::vector<Touch>& touches) {
+    const Touch* t = pickTouch(touches);
+    if (!t) return;
+    st_.touchPoint = t->location;
+    rig_->onTouchEnded(st_.touchPoint);
+    // A release while the paper is held changes nothing: the next move brings it back
+    // under the finger.
+    if (st_.heldItem == 2 || st_.heldItem == 3) handWashTouchEnded();
+}
+
+void PlayArea_4Toilet::keyBackClicked() {
+    playAreaBackKey(langauge5);
+}

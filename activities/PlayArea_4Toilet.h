@@ -1,0 +1,155 @@
+#pragma once
+// The toilet. The character walks in while the bathroom scrolls past and says it cannot
+// hold on; a thought bubble pops up. Tapping it sends the character onto the toilet (or,
+// for characters 1 and 3 now and then, has it stand); the child pulls paper from the roll
+// and wipes, the paper goes into the bin, the child pulls the flush chain and taps the
+// bubble again, which opens hand washing: soap the hands, open the tap to rinse, close
+// it, dry every drop with the towel. Then a celebration and back to the kitchen.
+//
+// The build, the toilet's steps and its touch tests are in PlayArea_4Toilet.cpp; the
+// hand-washing view (its own sub-layer, reached through this layer's touch handlers) in
+// PlayArea_4ToiletHandWash.cpp.
+
+#include "engine/Layer.h"
+#include "engine/Particles.h"
+#include "engine/Sprite.h"
+#include "frame/Completion.h"
+#include "frame/HintHand.h"
+#include "frame/SettingsPanel.h"
+#include "puppet/CharacterRig.h"
+
+#include <array>
+#include <memory>
+
+constexpr int kFoamBubbles = 40;
+constexpr int kDrops = 20;
+
+// Design point of foam bubble 0..39 on the hands.
+eng::Vec2 foamPlace(int bubble);
+
+// The toilet's progress counters and flags, all 0 when the layer is created.
+struct ToiletState {
+    eng::Vec2 touchPoint;   // last touch (world point)
+    int heldItem = 0;       // 0 nothing, 1 toilet paper, 2 soap, 3 towel
+    int tissueStage = 0;    // 0 not yet, 1 paper hint running (roll may be tapped), 2 taken
+    int flushStage = 0;     // 0 not yet, 1 flush hint running (chain may be pulled), 2 flushed
+    int isFlushed = 0;      // the next tap on the bubble opens hand washing
+    int isHandWashOpen = 0; // the hand-washing view is on screen and takes the touches
+    // Hand washing.
+    int isSoaped = 0;          // all foam bubbles have been shown (set once)
+    int isTapOpen = 0;         // the water runs
+    int isRinsed = 0;          // the foam was washed off and the drops were shown
+    int isDried = 0;           // every drop was wiped off (set once)
+    int isSaveWaterPlayed = 0; // "Save water.ogg" was played in this scene
+    unsigned waterSoundId = 0; // the looping water sound
+};
+
+// The hand-washing view's nodes (null before Create_HandWash).
+struct HandWashView {
+    eng::LayerPtr layer;
+    eng::SpritePtr background, fixture, tapArea, leftHand, rightHand, soap, towelButton, towel,
+        soapInHand, water;
+    std::unique_ptr<HintHand> hand;
+    std::array<eng::SpritePtr, kFoamBubbles> foam;
+    std::array<eng::SpritePtr, kDrops> drops;
+    std::array<eng::Vec2, kDrops> dropStart{}; // window points
+    std::array<bool, kDrops> dropWiped{};      // wiped drops stay wiped on a later rinse
+};
+
+class PlayArea_4Toilet : public eng::Layer {
+  public:
+    // Timer keys (the operations they call).
+    static constexpr const char* kTouchOn = "Touch_On";
+    static constexpr const char* kSound1 = "Sound_1";
+    static constexpr const char* kTissueIndication = "Tissue_Indication";
+    static constexpr const char* kFlushIndication = "Flush_Indication";
+    static constexpr const char* kResetChar = "Reset_Char";
+    static constexpr const char* kResetChar2 = "Reset_Char2";
+    static constexpr const char* kFlushPopup = "cal_flush_popup";
+    static constexpr const char* kFlushView = "call_flushview";
+    static constexpr const char* kDoneParticle = "Done_Particle";
+    static constexpr const char* kScaleMyView = "ScaleMyView";
+
+    static eng::ScenePtr scene();
+    static std::shared_ptr<PlayArea_4Toilet> create();
+    bool init() override;
+
+    void onTouchesBegan(const std::vector<eng::Touch>& touches) override;
+    void onTouchesMoved(const std::vector<eng::Touch>& touches) override;
+    void onTouchesEnded(const std::vector<eng::Touch>& touches) override;
+    // The play areas' back key (closes the popup in langauge5, or leaves at once).
+    void keyBackClicked() override;
+
+    // --- Toilet steps --------------------------------------------------------------
+    // The layer starts taking touches.
+    void Touch_On();
+    // "I cant control now.ogg".
+    void Sound_1();
+    // The character sits on the toilet; the paper hint follows 5 s later.
+    void Char_sittingPos();
+    // The character stands at the toilet (a stream); the flush step follows.
+    void Char_StandingPos();
+    // After the wipe: the character stands up again.
+    void Reset_Char();
+    // After standing: the character turns back to the child; the flush hint 0.4 s later.
+    void Reset_Char2();
+    // The roll may be tapped; the hand points at it.
+    void Tissue_Indication();
+    // The chain may be pulled; the hand points at it.
+    void Flush_Indication();
+    // The bubble comes back asking for hand washing.
+    void cal_flush_popup();
+    // The hands are dry: the done burst, and the kitchen 1 s later.
+    void Done_Particle();
+    // To a new kitchen through a 0.5 s fade.
+    void Navigate();
+
+    // --- Hand washing (PlayArea_4ToiletHandWash.cpp) --------------------------------
+    // Builds the hand-washing view, out of sight.
+    void Create_HandWash();
+    // Opens the hand-washing view and starts the soap hint.
+    void call_flushview();
+    // The hand-washing branches of the touch handlers.
+    void handWashTouchBegan();
+    void handWashTouchMoved();
+    void handWashTouchEnded();
+    // The view's hints: at the soap, at the tap, at the towel.
+    void soapHint();
+    void tapHint();
+    void towelHint();
+
+    // --- State and nodes (tests, the runner) ---------------------------------------
+    const ToiletState& state() const { return st_; }
+    CharacterRig& rig() const { return *rig_; }
+    SettingsPanel& panel() const { return *panel_; }
+    HintHand& hintHand() const { return *hand_; }
+    Completion& completion() const { return *done_; }
+    const HandWashView& handWash() const { return wash_; }
+    eng::Sprite* background() const { return background_.get(); }
+    eng::Sprite* bin() const { return bin_.get(); }
+    eng::Sprite* chain() const { return chain_.get(); }
+    eng::Sprite* roll() const { return roll_.get(); }
+    eng::Sprite* bubble() const { return bubble_.get(); }
+    eng::Sprite* paper() const { return paper_.get(); }
+    eng::Sprite* wipeTarget() const { return wipeTarget_.get(); }
+    eng::Sprite* stream() const { return stream_.get(); }
+    eng::Sprite* languageButton() const { return language_.get(); }
+    const char* typeName() const override { return "PlayArea_4Toilet"; }
+
+  private:
+    void startBubblePop();
+    void openLanguage();
+    void paperDrag();
+    void rinse();
+    const eng::Touch* pickTouch(const std::vector<eng::Touch>& touches) const;
+
+    ToiletState st_;
+    std::unique_ptr<CharacterRig> rig_;
+    std::unique_ptr<SettingsPanel> panel_;
+    std::unique_ptr<HintHand> hand_;
+    std::unique_ptr<Completion> done_;
+    HandWashView wash_;
+    int holdTouch_ = 0; // id of the touch holding the soap or the towel
+    eng::SpritePtr background_, bin_, chain_, roll_, bubble_, paper_, wipeTarget_, stream_,
+        language_;
+};

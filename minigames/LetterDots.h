@@ -1,0 +1,37 @@
+#pragma once
+// The letter dot table: for each capital letter, 1 (A) to 26 (Z), the 32 invisible dots
+// the alphabet game lays along the letter's strokes. A letter is traced once the finger
+// has passed over all of them, in any order.
+//
+// Points are design-space points in the alphabet layer's own coordinates, where the
+// 368 x 520 letter picture stands centred at (289, 300); all lie within x 145..428 and
+// y 88..532.
+//
+// A, I and O are fixed (LetterDots.cpp). The other 23 letters are sampled from the stroke
+// file the letter pictures are drawn from (assets/letters/strokes.txt) and compiled in from
+// LetterDotsSampled.cpp, a generated file. The test LetterDotsTable.MatchesStrokeFile
+// checks it against a fresh sampling; after editing the strokes, regenerate it with
+//     HABITS_WRITE_LETTER_DOTS=1 test_minigames --gtest_filter=LetterDotsTable.*
+// Sampling: 32 points spread evenly by arc length over the letter's strokes; C is sampled
+// with 31 points and repeats its last one, so that its dots 30 and 31 share a point.
+
+#include "engine/Geometry.h"
+
+#include <array>
+
+constexpr int kLetterCount = 26;
+constexpr int kLetterDots = 32;
+
+using LetterDotRow = std::array<eng::Vec2, kLetterDots>;
+
+// The row of `letter` (1..26); null, with a log line, for any other number.
+const LetterDotRow* letterDots(int letter);
+// Dot `dot` (0..31) of `letter` (1..26); out of range: a log line and the off-screen
+// design point (1000000, 1000000).
+eng::Vec2 letterDot(int letter, int dot);
+// True for the letters whose dots are fixed rather than sampled from the strokes (A, I, O).
+bool isFixedLetter(int letter);
+
+// The sampled rows, indexed by letter 1..26 (index 0 and the fixed letters are unused and
+// all zero). Defined in the generated LetterDotsSampled.cpp.
+extern const std::array<LetterDotRow, kLetterCount + 1> kSampledLetterDots;

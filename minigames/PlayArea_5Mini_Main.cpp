@@ -1,0 +1,94 @@
+#include "minigames/PlayArea_5Mini_Main.h"
+
+#include "app/Design.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
+#include "app/ViewScale.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "platform/GoogleAnalytics.h"
+#include "platform/demoClass.h"
+
+using namespace eng;
+
+REGISTER_SCREEN(PlayArea_5Mini_Main);
+
+namespace {
+
+// Squashed tall, then stretched wide, each eased out.
+ActionPtr squash(float half) {
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    return sequence(easeOut(scaleTo(half, 0.9f * sx, 1.1f * sy), 1),
+                    easeOut(scaleTo(half, 1.1f * sx, 0.9f * sy), 1));
+}
+
+} // namespace
+
+ScenePtr PlayArea_5Mini_Main::scene() {
+    return app::createSceneWith<PlayArea_5Mini_Main>("PlayArea_5Mini_Main");
+}
+
+std::shared_ptr<PlayArea_5Mini_Main> PlayArea_5Mini_Main::create() {
+    return app::createLayer<PlayArea_5Mini_Main>("PlayArea_5Mini_Main");
+}
+
+bool PlayArea_5Mini_Main::init() {
+    if (!Layer::init()) return false;
+    auto analytics = GoogleAnalytics::create();
+    addChild(analytics);
+    analytics->call_google_analytics("playarea5minimain");
+    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
+    demoClass::ORBPromotion_HideMoreButton();
+    setKeypadEnabled(true);
+    View = 7;
+    Alphabet_Counter = 1;
+
+    background_ = Sprite::create("MInigame_BG.png");
+    app::setDesignScale(*background_);
+    background_->setPosition(app::dp(512, 384));
+    addChild(background_, 1);
+
+    play_ = Sprite::create("Minigame_play.png");
+    app::setDesignScale(*play_);
+    play_->setPosition(app::dp(512, 450));
+    addChild(play_, 2);
+    play_->runAction(repeatForever(squash(0.8f)));
+
+    setTouchEnabled(true);
+    app::ScaleMyView_Init(*this);
+    schedule("ScaleMyView", [this](float) { app::ScaleMyView(*this); });
+    return true;
+}
+
+void PlayArea_5Mini_Main::Play() {
+    app::changeScreen("PlayArea_6Mini", Transition::fade(0.5f));
+}
+
+void PlayArea_5Mini_Main::onTouchesBegan(const std::vector<Touch>& touches) {
+    if (touches.empty()) return;
+    touchPoint_ = touches.front().location;
+    const Rect r = play_->boundingBox();
+    if (r.size.width <= 0 || r.size.height <= 0 || !r.containsPoint(touchPoint_)) return;
+    audio().playEffect("buttons.ogg");
+    // On top of the breathing loop, which keeps running.
+    play_->runAction(squash(0.2f));
+    // A pending change is not scheduled twice: several taps lead to one change.
+    scheduleOnce(
+        kPlay, [this](float) { Play(); }, 0.5f);
+}
+
+void PlayArea_5Mini_Main::onTouchesMoved(const std::vector<Touch>& touches) {
+    if (touches.empty()) return;
+    touchPoint_ = touches.front().location;
+    logf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
+}
+
+void PlayArea_5Mini_Main::onTouchesEnded(const std::vector<Touch>& touches) {
+    if (touches.empty()) return;
+    touchPoint_ = touches.front().location;
+}
+
+void PlayArea_5Mini_Main::keyBackClicked() {
+    audio().stopAllEffects();
+    app::changeScreen("Character_Selection");
+}

@@ -1,0 +1,97 @@
+#pragma once
+// A bathroom on the headless game, and the child's moves in it.
+
+#include "tests/activities/ActivitiesSupport.h"
+
+#include "activities/PlayArea_2Brush.h"
+#include "app/Design.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class BrushingTest : public ::testing::Test {
+  protected:
+    void start(int character = 1, uint32_t seed = 1) {
+        HeadlessOptions o;
+        o.start = "PlayArea_2Brush";
+        o.character = character;
+        o.seed = seed;
+        o.sink = &rec;
+        b = nullptr;
+        game.reset();
+        rec.clear();
+        game = std::make_unique<HeadlessGame>(o);
+        b = dynamic_cast<PlayArea_2Brush*>(game->screen());
+        ASSERT_NE(b, nullptr);
+    }
+    void SetUp() override { start(); }
+
+    int effectCount(const std::string& file) {
+        return countOf(game->audio().effectsPlayed(), file);
+    }
+    const BrushState& st() const { return b->state(); }
+
+    // The character has walked in and turned.
+    void walkIn() { game->wait(1.1); }
+
+    // Grabs the brush at its home.
+    void grabBrush() {
+        eng::Vec2 c = game->centreOf(*b->brush());
+        game->down(c.x, c.y);
+        game->frames(1);
+    }
+    // `n` moves of the held brush with its tip on the mouth marker (or well away from it).
+    void scrub(int n, bool onMouth = true) {
+        for (int i = 0; i < n; ++i) {
+            float x = onMouth ? 590.0f + static_cast<float>(i % 2) * 6 : 200.0f + (i % 2) * 6;
+            game->move(x, onMouth ? 398.0f : 600.0f);
+            if (i % 10 == 9) game->frames(1);
+        }
+    }
+    void releaseBrush() { game->up(590, 398); }
+    // Grab, 500 strokes on the mouth, release.
+    void brushTeeth() {
+        grabBrush();
+        scrub(PlayArea_2Brush::kStrokesNeeded);
+        releaseBrush();
+        game->frames(1);
+    }
+
+    // Carries the glass from where it stands to the design point `to` and lets it go.
+    // With `settle`, one frame passes after the drop.
+    void carryGlass(eng::Vec2 to, bool settle = true) {
+        eng::Vec2 from = game->centreOf(*b->glassFront());
+        game->down(from.x, from.y);
+        game->frames(1);
+        game->move((from.x + to.x) / 2, (from.y + to.y) / 2);
+        game->frames(1);
+        game->move(to.x, to.y);
+        game->frames(1);
+        game->up(to.x, to.y);
+        if (settle) game->frames(1);
+    }
+    static constexpr eng::Vec2 kAtTap{450, 150};
+    static constexpr eng::Vec2 kAtMouth{520, 380};
+    static constexpr eng::Vec2 kNowhere{700, 600};
+    void pressKnob() { tapNode(*game, *b->tapKnob()); }
+
+    // The hand's loop has reached its start pose.
+    void expectHint(PlayArea_2Brush::Hint h) {
+        const HintGesture g = PlayArea_2Brush::hintGesture(h);
+        ASSERT_TRUE(b->hintHand().isRunning());
+        eng::Sprite* hand = b->hintHand().sprite();
+        // Each loop jumps to the start pose 0.2 s in; look just after a jump.
+        for (int i = 0; i < 80; ++i) {
+            if (hand->position() == app::dp(g.start.position) && hand->isVisible()) break;
+            game->frames(1);
+        }
+        EXPECT_EQ(hand->position(), app::dp(g.start.position));
+        EXPECT_FLOAT_EQ(hand->rotation(), g.start.rotation);
+    }
+
+    EventRecorder rec;
+    std::unique_ptr<HeadlessGame> game;
+    PlayArea_2Brush* b = nullptr;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The mini-game screens on the headless game, and the child's moves in them.
+
+#include "activities/ActivitiesSupport.h"
+
+#include "app/Globals.h"
+#include "minigames/PlayArea_5Mini_Main.h"
+#include "minigames/PlayArea_6Mini.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class MiniGamesTest : public ::testing::Test {
+  protected:
+    // A fresh game started at `screen`, with Alphabet_Counter = `letter` and status_sound =
+    // `sound` before its build.
+    void start(const std::string& screen, int letter = 1, int sound = 1) {
+        HeadlessOptions o;
+        o.start = "MainScreen";
+        o.sink = &rec;
+        game.reset();
+        game = std::make_unique<HeadlessGame>(o);
+        Alphabet_Counter = letter;
+        status_sound = sound;
+        app::changeScreen(screen);
+        game->frames(1);
+        rec.clear();
+        ASSERT_EQ(game->screenName(), screen);
+    }
+    // The alphabet at `letter`, its entry done and touches on.
+    PlayArea_6Mini* alphabet(int letter = 1, int sound = 1) {
+        start("PlayArea_6Mini", letter, sound);
+        game->wait(1.05);
+        return current();
+    }
+    PlayArea_6Mini* current() { return dynamic_cast<PlayArea_6Mini*>(game->screen()); }
+    PlayArea_5Mini_Main* menu() { return dynamic_cast<PlayArea_5Mini_Main*>(game->screen()); }
+
+    int effectCount(const std::string& file) {
+        return countOf(game->audio().effectsPlayed(), file);
+    }
+    void tapAt(eng::Vec2 p) { game->tap(p.x, p.y); }
+
+    EventRecorder rec;
+    std::unique_ptr<HeadlessGame> game;
+};

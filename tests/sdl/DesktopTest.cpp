@@ -1,0 +1,112 @@
+// The desktop program's options, its host calls and the autoplay tour without a display.
+
+#include "desktop/Desktop.h"
+#include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
+#include "desktop/Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    bool ok;
+    int width, height;
+    size_t shots;
+    bool autoplay;
+    std::string autoplayDir;
+};
+
+class DesktopArgsTest : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(DesktopArgsTest, Parses) {
+    const ArgsCase& c = GetParam();
+    desktop::Options o;
+    std::string error;
+    ASSERT_EQ(desktop::parseArgs(c.args, o, error), c.ok) << error;
+    if (!c.ok) {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    EXPECT_EQ(o.width, c.width);
+    EXPECT_EQ(o.height, c.height);
+    EXPECT_EQ(o.shots.size(), c.shots);
+    EXPECT_EQ(o.autoplay, c.autoplay);
+    EXPECT_EQ(o.autoplayDir, c.autoplayDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DesktopArgsTest,
+    ::testing::Values(
+        ArgsCase{{}, true, 1024, 768, 0, false, "out/autoplay"},
+        ArgsCase{{"--window", "2048x1536"}, true, 2048, 1536, 0, false, "out/autoplay"},
+        ArgsCase{{"--portrait"}, true, 768, 1024, 0, false, "out/autoplay"},
+        ArgsCase{{"--portrait", "--window", "1280x800"}, true, 800, 1280, 0, false, "out/autoplay"},
+        ArgsCase{{"--screenshot-at", "1", "a.png", "--screenshot-at", "2.5", "b.png"},
+                 true,
+                 1024,
+                 768,
+                 2,
+                 false,
+                 "out/autoplay"},
+        ArgsCase{{"--autoplay"}, true, 1024, 768, 0, true, "out/autoplay"},
+        ArgsCase{{"--autoplay", "shots", "--seed", "3"}, true, 1024, 768, 0, true, "shots"},
+        ArgsCase{{"--window", "big"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--window", "10x10"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--screenshot-at", "1"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--screenshot-at", "-1", "a.png"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--frames", "x"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--fullscreen"}, false, 0, 0, 0, false, ""}));
+
+TEST(DesktopHost, BackKeyHandedToTheHostLeavesTheGame) {
+    int exits = 0;
+    desktop::DesktopHost host([&] { ++exits; });
+    EXPECT_TRUE(host.callStatic("a/B", "showMore", "()V", {}));
+    EXPECT_EQ(exits, 0);
+    host.callStatic("a/B", "getInstance", "()La/B;", {});
+    EXPECT_EQ(exits, 1);
+}
+
+TEST(DesktopAutoplay, ToursTheScreensAndWritesAContactSheet) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!app::hasScreen("SplashActivity")) GTEST_SKIP() << "no splash screen built";
+    std::string dir =
+        std::string(::testing::TempDir()) + "autoplay_test_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    app::resetGlobals();
+    bool quit = false;
+    auto engine = std::make_unique<eng::Engine>(
+        desktop::makeServices(dir + "/data", 1, [&] { quit = true; }));
+    app::nativeInit(*engine, 512, 384);
+    desktop::AutoplayReport r = desktop::autoplay(*engine, dir);
+    app::shutdown();
+    engine.reset();
+    ASSERT_GE(r.shots.size(), 1u);
+    for (const auto& f : r.shots)
+        EXPECT_GT(std::filesystem::file_size(f), 100u) << f;
+    ASSERT_FALSE(r.contactSheet.empty());
+    EXPECT_GT(std::filesystem::file_size(r.contactSheet), 100u);
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(r.screens.front(), "SplashActivity");
+    if (app::hasScreen("MainScreen")) {
+        ASSERT_GE(r.screens.size(), 2u);
+        EXPECT_EQ(r.screens[1], "MainScreen") << "the tap on play reached the main screen";
+    }
+    EXPECT_FALSE(quit);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DesktopContactSheet, NothingToShowIsAFailureNotACrash) {
+    EXPECT_FALSE(desktop::writeContactSheet({"/nonexistent.png"},
+                                            std::string(::testing::TempDir()) + "sheet.png"));
+}
+
+} // namespace

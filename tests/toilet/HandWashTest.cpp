@@ -1,0 +1,170 @@
+#include "ToiletFixture.h"
+
+#include <algorithm>
+
+using eng::Vec2;
+
+namespace {
+
+class HandWashTest : public ToiletTest {
+  protected:
+    void SetUp() override {
+        start();
+        openHandWash();
+    }
+    int shownFoam() {
+        const auto& f = t->handWash().foam;
+        return static_cast<int>(
+            std::count_if(f.begin(), f.end(), [](const auto& b) { return b->isVisible(); }));
+    }
+};
+
+TEST_F(HandWashTest, TheViewIsLaidOutWithItsFoamAndDropsHidden) {
+    const HandWashView& w = t->handWash();
+    EXPECT_FALSE(w.tapArea->isVisible());
+    EXPECT_FALSE(w.water->isVisible());
+    EXPECT_EQ(shownFoam(), 0);
+    EXPECT_EQ(visibleDrops(), 0);
+    for (int i = 0; i < kFoamBubbles; ++i) {
+        // Wobbling about its place on the hands (the jump is by (0, 0)).
+        Vec2 p = w.foam[static_cast<size_t>(i)]->position();
+        EXPECT_NEAR(p.x, app::dp(foamPlace(i)).x, 0.01f) << i;
+        EXPECT_NEAR(p.y, app::dp(foamPlace(i)).y, app::dy(11)) << i;
+    }
+    for (const auto& d : w.drops) {
+        Vec2 p = d->position();
+        EXPECT_GE(p.x, app::dx(455) - 0.01f);
+        EXPECT_LE(p.x, app::dx(616) + 0.01f);
+        EXPECT_LE(p.y, app::dy(454) + 0.01f);
+        EXPECT_GE(p.y, app::dy(454 - 10 - 110) - 0.01f);
+    }
+}
+
+TEST_F(HandWashTest, SoapingShowsTheFoamBitByBitAndMarksItOnce) {
+    rub({490});
+    const int first = shownFoam();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kFoamBubbles);
+    EXPECT_EQ(t->state().isSoaped, 0);
+    EXPECT_EQ(t->handWash().soapInHand->position(), app::offScreen());
+    EXPECT_FALSE(t->handWash().hand->isRunning()); // taking the soap sent the hint away
+    // A later rub elsewhere keeps what was shown.
+    rub({320}, false);
+    EXPECT_GE(shownFoam(), first);
+    EXPECT_TRUE(t->handWash().soapInHand->isVisible());
+    game->up(640, 400);
+    game->frames(1);
+    EXPECT_FALSE(t->handWash().hand->isRunning()); // not soaped yet: no tap hint
+    soapAll();
+    EXPECT_EQ(shownFoam(), kFoamBubbles);
+    EXPECT_EQ(t->state().isSoaped, 1);
+    EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
+    eng::ParticleSystem& sparkle = *t->completion().sparkle();
+    EXPECT_TRUE(restarted(sparkle));
+    EXPECT_EQ(sparkle.zOrder(), 100);
+    EXPECT_EQ(sparkle.position(), app::dp(528, 379));
+    EXPECT_TRUE(t->handWash().hand->isRunning()); // the tap hint on release
+    soapAll();
+    EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
+}
+
+TEST_F(HandWashTest, TheTapRunsAndStopsTheWaterAndAsksToSaveItOnce) {
+    tapTap();
+    EXPECT_EQ(t->state().isTapOpen, 1);
+    EXPECT_TRUE(t->handWash().water->isVisible());
+    EXPECT_EQ(effectCount("Save water.ogg"), 1);
+    ASSERT_EQ(game->audio().loopingEffects().size(), 1u);
+    EXPECT_EQ(game->audio().loopingEffects().begin()->second, "HandWashing2.m4a");
+    game->wait(0.3);
+    EXPECT_NE(t->handWash().water->pictureName(), "TLT_water_ani1.png");
+    // Before soaping the water only runs.
+    EXPECT_EQ(t->state().isRinsed, 0);
+    EXPECT_EQ(visibleDrops(), 0);
+    tapTap();
+    EXPECT_EQ(t->state().isTapOpen, 0);
+    EXPECT_FALSE(t->handWash().water->isVisible());
+    EXPECT_TRUE(game->audio().loopingEffects().empty());
+    tapTap();
+    EXPECT_EQ(effectCount("Save water.ogg"), 1);
+    EXPECT_EQ(effectCount("HandWashing2.m4a"), 2);
+    EXPECT_EQ(game->audio().loopingEffects().size(), 1u);
+}
+
+TEST_F(HandWashTest, TheTowelIsOnlyTakenAfterTheRinse) {
+    tapOn(*t->handWash().towelButton);
+    EXPECT_EQ(t->state().heldItem, 0);
+    EXPECT_FALSE(t->handWash().towel->isVisible());
+    // Opening the tap too early does not count as the rinse.
+    tapTap();
+    soapAll();
+    EXPECT_EQ(t->state().isRinsed, 0);
+    tapTap(); // closes
+    tapTap(); // opens again, now on soaped hands
+    EXPECT_EQ(t->state().isRinsed, 1);
+    EXPECT_EQ(visibleDrops(), kDrops);
+    game->wait(1.05);
+    for (const auto& b : t->handWash().foam)
+        EXPECT_NEAR(b->position().y, app::dy(-100), app::dy(1));
+    tapTap();
+    EXPECT_TRUE(t->handWash().hand->isRunning()); // the towel hint
+    eng::Vec2 b = game->centreOf(*t->handWash().towelButton);
+    game->down(b.x, b.y);
+    game->frames(1);
+    EXPECT_EQ(t->state().heldItem, 3);
+    EXPECT_TRUE(t->handWash().towel->isVisible());
+    EXPECT_FALSE(t->handWash().hand->isRunning());
+    game->up(b.x, b.y);
+    game->frames(1);
+    EXPECT_FALSE(t->handWash().towel->isVisible());
+    EXPECT_EQ(t->handWash().towel->position(), app::offScreen());
+}
+
+TEST_F(HandWashTest, DropsAreWipedOneAMoveAndOnlyWithTheTapClosed) {
+    soapAll();
+    tapTap();
+    game->wait(1.1);
+    towelMoves(5); // the water still runs
+    EXPECT_EQ(visibleDrops(), kDrops);
+    tapTap();
+    towelMoves(5);
+    EXPECT_EQ(visibleDrops(), kDrops - 5);
+    EXPECT_EQ(t->state().isDried, 0);
+    // Opening the tap again rinses again; the wiped drops stay wiped.
+    tapTap();
+    EXPECT_EQ(visibleDrops(), kDrops - 5);
+    tapTap();
+    towelMoves(kDrops - 6);
+    EXPECT_EQ(visibleDrops(), 1);
+    EXPECT_EQ(t->state().isDried, 0);
+    int small = effectCount("Partical_Small.ogg");
+    towelMoves(1);
+    EXPECT_EQ(visibleDrops(), 0);
+    EXPECT_EQ(t->state().isDried, 1);
+    EXPECT_EQ(effectCount("Partical_Small.ogg"), small + 1);
+    int praise = 0;
+    for (const char* line : Completion::kPraise)
+        praise += effectCount(line);
+    EXPECT_EQ(praise, 1 + 1); // the praise word, and "Sweet.ogg" said at the flush
+    // Closing the tap now brings no towel hint.
+    tapTap();
+    tapTap();
+    EXPECT_FALSE(t->handWash().hand->isRunning());
+}
+
+TEST_F(HandWashTest, TheKitchenComesOneAndAHalfSecondsAfterTheLastDrop) {
+    soapAndRinse();
+    towelMoves(kDrops, false);
+    EXPECT_EQ(t->state().isDried, 1);
+    game->up(535, 400);
+    rec.clear();
+    game->wait(0.45);
+    EXPECT_EQ(effectCount("Partical_Big.ogg"), 0);
+    game->wait(0.1);
+    EXPECT_EQ(effectCount("Partical_Big.ogg"), 1);
+    game->wait(0.85);
+    EXPECT_TRUE(rec.of("transition").empty());
+    game->wait(0.1);
+    EXPECT_TRUE(changeRequested(*game, rec, "PlayArea_1", 0.5));
+}
+
+} // namespace
