@@ -118,6 +118,26 @@ class Driver {
         return false;
     }
 
+    // A finger drawn from `a` to `b` (world points) over `seconds`, one move per frame.
+    void drag(eng::Vec2 a, eng::Vec2 b, double seconds) {
+        eng::logf("autoplay: t=%.2f drag (%.0f, %.0f) to (%.0f, %.0f)", e_.time(), a.x, a.y, b.x,
+                  b.y);
+        auto at = [&](float k) {
+            eng::Vec2 v = d().worldToView({a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k});
+            return eng::ViewTouch{0, v.x, v.y};
+        };
+        eng::ViewTouch t = at(0);
+        d().touchesBegan({&t, 1});
+        int n = std::max(1, static_cast<int>(std::ceil(seconds / d().frameInterval())));
+        for (int i = 1; i <= n; ++i) {
+            frames(1);
+            t = at(static_cast<float>(i) / static_cast<float>(n));
+            d().touchesMoved({&t, 1});
+        }
+        d().touchesEnded({&t, 1});
+        frames(1);
+    }
+
     void back() {
         eng::logf("autoplay: t=%.2f back key", e_.time());
         d().backKey();
@@ -229,6 +249,10 @@ void tour(Driver& g) {
     if (g.reach("PlayArea_6Mini", 2.0)) {
         g.wait(1.5);
         g.shot("alphabet");
+        // A stroke down the letter's left side, as a child's first try.
+        g.drag({300, 560}, {260, 220}, 1.0);
+        g.wait(0.5);
+        g.shot("alphabet_traced");
         g.back();
         if (g.reach("Character_Selection", 1.5)) {
             g.wait(1.0);
