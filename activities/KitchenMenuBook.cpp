@@ -41,11 +41,6 @@ Vec2 platePlace(int plate) {
     return kPlatePlaces[static_cast<size_t>(std::clamp(plate, 0, kPlates - 1))];
 }
 
-bool hitsArea(const Node& node, Vec2 point) {
-    Rect r = node.boundingBox();
-    return r.size.width > 0 && r.size.height > 0 && r.containsPoint(point);
-}
-
 void PlayArea_1::Create_Menu() {
     const float sx = app::designScaleX(), sy = app::designScaleY(), m = app::meanDesignScale();
     KitchenBook& b = book_;
@@ -114,7 +109,7 @@ void PlayArea_1::Create_Menu() {
 void PlayArea_1::bookTouchBegan() {
     KitchenBook& b = book_;
     const Vec2 p = st_.touchPoint;
-    if (hitsArea(*b.turningPage, p)) {
+    if (app::hitsArea(*b.turningPage, p)) {
         st_.dragState = 1;
         st_.swipeStart = p;
     }
@@ -123,7 +118,7 @@ void PlayArea_1::bookTouchBegan() {
     // would stop that and leave a dish of the other page standing over this one.
     if (b.turningPage->numberOfRunningActions() > 0) return;
     for (int i = 0; i < kDishes; ++i) {
-        if (hitsArea(*b.thumbnails[static_cast<size_t>(i)], p)) {
+        if (app::hitsArea(*b.thumbnails[static_cast<size_t>(i)], p)) {
             chooseDish(i);
             return;
         }

@@ -31,7 +31,3 @@ struct KitchenBook {
     eng::MenuPtr closeMenu;
 };
 
-// True if the point lies on the node's rectangle in its parent's space and the node has
-// an area: a picture at scale 0 (or squeezed to scale x 0) cannot be hit, not even on the
-// single point it shrank to.
-bool hitsArea(const eng::Node& node, eng::Vec2 point);

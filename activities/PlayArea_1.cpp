@@ -203,7 +203,7 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
     }
 
     const Vec2 p = st_.touchPoint;
-    if (hitsArea(*bookButton_, p)) {
+    if (app::hitsArea(*bookButton_, p)) {
         audio().playEffect("Menu openning.ogg");
         st_.isBookOpen = 1;
         bookOpenedOnce_ = true;
@@ -213,7 +213,7 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
     }
     for (int i = 0; i < kPlates; ++i) {
         Sprite* dish = plateDish(i);
-        if (!hitsArea(*dish, p)) continue;
+        if (!app::hitsArea(*dish, p)) continue;
         audio().playEffect("buttons.ogg");
         st_.heldPlate = i;
         st_.dragState = 2;
@@ -222,7 +222,7 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
         dish->setZOrder(50);
         break;
     }
-    if (hitsArea(*bubble_, p)) {
+    if (app::hitsArea(*bubble_, p)) {
         audio().playEffect("buttons.ogg");
         if (const char* target = bubbleTarget(st_.bubbleKind)) {
             app::changeScreen(target, Transition::fade(0.5f));
@@ -231,7 +231,7 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
         }
         return;
     }
-    if (hitsArea(*language_, p)) openLanguage();
+    if (app::hitsArea(*language_, p)) openLanguage();
 }
 
 void PlayArea_1::openLanguage() {

@@ -277,13 +277,13 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
         // nothing but the language button below
     } else if (st_.isHandWashOpen == 1) {
         handWashTouchBegan();
-    } else if (hitsArea(*bubble_, p) && st_.isFlushed == 1) {
+    } else if (app::hitsArea(*bubble_, p) && st_.isFlushed == 1) {
         audio().playEffect("buttons.ogg");
         scheduleOnce(
             kFlushView, [this](float) { call_flushview(); }, 0);
         bubble_->stopAllActions();
         bubble_->setPosition(app::offScreen());
-    } else if (hitsArea(*bubble_, p)) {
+    } else if (app::hitsArea(*bubble_, p)) {
         audio().playEffect("buttons.ogg");
         const int c = rig_->character();
         if ((c == 1 || c == 3) && random32() % 5u == 3u) {
@@ -293,7 +293,7 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
         }
         bubble_->stopAllActions();
         bubble_->setScale(0);
-    } else if (hitsArea(*roll_, p) && st_.tissueStage == 1) {
+    } else if (app::hitsArea(*roll_, p) && st_.tissueStage == 1) {
         audio().playEffect("buttons.ogg");
         audio().playEffect("Toilet Paper.ogg");
         st_.tissueStage = 2;
@@ -302,7 +302,7 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
         paper_->setPosition(p);
         paper_->setVisible(true);
         hand_->stop();
-    } else if (hitsArea(*chain_, p) && st_.flushStage == 1) {
+    } else if (app::hitsArea(*chain_, p) && st_.flushStage == 1) {
         audio().playEffect("buttons.ogg");
         audio().playEffect("Toilet flush.ogg");
         audio().playEffect("Sweet.ogg");
@@ -316,7 +316,7 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
             kFlushPopup, [this](float) { cal_flush_popup(); }, 1.0f);
     }
 
-    if (hitsArea(*language_, p)) openLanguage();
+    if (app::hitsArea(*language_, p)) openLanguage();
 }
 
 void PlayArea_4Toilet::openLanguage() {

@@ -216,7 +216,7 @@ void PlayArea_4Toilet::handWashTouchBegan() {
     const Vec2 p = st_.touchPoint;
     const float sx = app::designScaleX(), sy = app::designScaleY();
 
-    if (hitsArea(*w.soap, p)) {
+    if (app::hitsArea(*w.soap, p)) {
         audio().playEffect("buttons.ogg");
         st_.heldItem = 2;
         w.soapInHand->stopAllActions();
@@ -224,7 +224,7 @@ void PlayArea_4Toilet::handWashTouchBegan() {
         w.soapInHand->runAction(
             sequence(show(), scaleTo(0.1f, 1.1f * sx, 1.1f * sy), scaleTo(0.1f, sx, sy)));
         w.hand->stop();
-    } else if (hitsArea(*w.tapArea, p)) {
+    } else if (app::hitsArea(*w.tapArea, p)) {
         audio().playEffect("buttons.ogg");
         if (st_.isTapOpen == 0) {
             st_.waterSoundId = audio().playEffect("HandWashing2.m4a", true);
@@ -250,7 +250,7 @@ void PlayArea_4Toilet::handWashTouchBegan() {
             w.water->setVisible(false);
             if (st_.isRinsed == 1 && st_.isDried == 0) towelHint();
         }
-    } else if (hitsArea(*w.towelButton, p) && st_.isRinsed == 1) {
+    } else if (app::hitsArea(*w.towelButton, p) && st_.isRinsed == 1) {
         audio().playEffect("buttons.ogg");
         st_.heldItem = 3;
         w.hand->stop();

@@ -40,4 +40,9 @@ void setDesignScale(eng::Node& n, float k) {
     n.setScale(k * designScaleX(), k * designScaleY());
 }
 
+bool hitsArea(const eng::Node& node, eng::Vec2 point) {
+    eng::Rect r = node.boundingBox();
+    return r.size.width > 0 && r.size.height > 0 && r.containsPoint(point);
+}
+
 } // namespace app

@@ -23,5 +23,9 @@ float dy(float y);
 eng::Vec2 offScreen();
 // Full-screen scale (designScaleX, designScaleY) times k.
 void setDesignScale(eng::Node& n, float k = 1.0f);
+// True if the point lies on the node's rectangle in its parent's space and the node has
+// an area: a picture at scale 0 (or squeezed to scale x 0) cannot be hit, not even on the
+// single point it shrank to.
+bool hitsArea(const eng::Node& node, eng::Vec2 point);
 
 } // namespace app
