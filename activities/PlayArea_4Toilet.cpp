@@ -1,6 +1,5 @@
 #include "activities/PlayArea_4Toilet.h"
 
-#include "activities/KitchenMenuBook.h"
 #include "app/Design.h"
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"

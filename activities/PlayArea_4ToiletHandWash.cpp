@@ -2,7 +2,6 @@
 // open the tap to rinse the foam away (drops stay on the hands), close the tap and wipe
 // every drop off with the towel.
 
-#include "activities/KitchenMenuBook.h"
 #include "activities/PlayArea_4Toilet.h"
 #include "app/Design.h"
 #include "engine/Action.h"
