@@ -6,6 +6,7 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/PlayAreaEntry.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -50,12 +51,7 @@ std::shared_ptr<PlayArea_1> PlayArea_1::create() {
 
 bool PlayArea_1::init() {
     if (!Layer::init()) return false;
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("Playarea1");
-    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
-    demoClass::ORBPromotion_HideMoreButton();
-    setKeypadEnabled(true);
+    announcePlayArea(*this, "Playarea1");
 
     st_.dragState = 0;
     View = 3;
@@ -235,13 +231,7 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_1::openLanguage() {
-    audio().playEffect("buttons.ogg");
-    const float m = app::meanDesignScale();
-    language_->stopAllActions();
-    language_->runAction(
-        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, m, m)));
-    openLanguagePopup(*this, langauge2);
+    pressLanguageButton(*this, *language_, {925, 621}, langauge2);
 }
 
 void PlayArea_1::onTouchesMoved(const std::vector<Touch>& touches) {

@@ -6,6 +6,7 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/PlayAreaEntry.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -73,12 +74,7 @@ HintGesture PlayArea_2Brush::hintGesture(Hint h) {
 
 bool PlayArea_2Brush::init() {
     if (!Layer::init()) return false;
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("BrushView");
-    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
-    demoClass::ORBPromotion_HideMoreButton();
-    setKeypadEnabled(true);
+    announcePlayArea(*this, "BrushView");
 
     st_ = BrushState{};
     st_.glassPlace = 1;
@@ -261,13 +257,7 @@ void PlayArea_2Brush::pressTapKnob() {
 }
 
 void PlayArea_2Brush::openLanguage() {
-    audio().playEffect("buttons.ogg");
-    const float m = app::meanDesignScale();
-    language_->stopAllActions();
-    language_->runAction(
-        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, m, m)));
-    openLanguagePopup(*this, langauge3);
+    pressLanguageButton(*this, *language_, {925, 621}, langauge3);
 }
 
 void PlayArea_2Brush::onTouchesMoved(const std::vector<Touch>& touches) {

@@ -6,6 +6,7 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/PlayAreaEntry.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -48,12 +49,7 @@ std::shared_ptr<PlayArea_3Wash> PlayArea_3Wash::create() {
 
 bool PlayArea_3Wash::init() {
     if (!Layer::init()) return false;
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("Washingview");
-    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
-    demoClass::ORBPromotion_HideMoreButton();
-    setKeypadEnabled(true);
+    announcePlayArea(*this, "Washingview");
     View = 5;
     st_.clothesState = 0;
     st_.powderState = 0;
@@ -218,13 +214,7 @@ bool PlayArea_3Wash::clothesTest() {
 }
 
 void PlayArea_3Wash::openLanguage() {
-    audio().playEffect("buttons.ogg");
-    const float m = app::meanDesignScale();
-    language_->stopAllActions();
-    language_->runAction(
-        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                 jumpTo(0.2f, app::dp(925, 641), app::dy(25), 1), scaleTo(0.1f, m, m)));
-    openLanguagePopup(*this, langauge4);
+    pressLanguageButton(*this, *language_, {925, 641}, langauge4);
 }
 
 void PlayArea_3Wash::onTouchesMoved(const std::vector<Touch>& touches) {

@@ -6,6 +6,7 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/PlayAreaEntry.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -57,12 +58,7 @@ std::shared_ptr<PlayArea_4Toilet> PlayArea_4Toilet::create() {
 
 bool PlayArea_4Toilet::init() {
     if (!Layer::init()) return false;
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("Toiletview");
-    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
-    demoClass::ORBPromotion_HideMoreButton();
-    setKeypadEnabled(true);
+    announcePlayArea(*this, "Toiletview");
 
     st_ = ToiletState{};
     View = 6;
@@ -319,13 +315,7 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_4Toilet::openLanguage() {
-    audio().playEffect("buttons.ogg");
-    const float m = app::meanDesignScale();
-    language_->stopAllActions();
-    language_->runAction(
-        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, m, m)));
-    openLanguagePopup(*this, langauge5);
+    pressLanguageButton(*this, *language_, {925, 621}, langauge5);
 }
 
 void PlayArea_4Toilet::onTouchesMoved(const std::vector<Touch>& touches) {

@@ -6,6 +6,7 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/PlayAreaEntry.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 
@@ -34,12 +35,7 @@ std::shared_ptr<PlayArea_5Mini_Main> PlayArea_5Mini_Main::create() {
 
 bool PlayArea_5Mini_Main::init() {
     if (!Layer::init()) return false;
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("playarea5minimain");
-    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
-    demoClass::ORBPromotion_HideMoreButton();
-    setKeypadEnabled(true);
+    announcePlayArea(*this, "playarea5minimain");
     View = 7;
     Alphabet_Counter = 1;
 

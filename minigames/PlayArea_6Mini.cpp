@@ -6,6 +6,7 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/PlayAreaEntry.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -61,12 +62,7 @@ std::shared_ptr<PlayArea_6Mini> PlayArea_6Mini::create() {
 
 bool PlayArea_6Mini::init() {
     if (!Layer::init()) return false;
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("alphabetgame");
-    demoClass::ORBPromotion_ShowHomeScreenPopup(false);
-    demoClass::ORBPromotion_HideMoreButton();
-    setKeypadEnabled(true);
+    announcePlayArea(*this, "alphabetgame");
     View = 8;
     audio().stopAllEffects();
     st_ = AlphabetState{};
@@ -278,13 +274,7 @@ void PlayArea_6Mini::onTouchesBegan(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_6Mini::openLanguage() {
-    audio().playEffect("buttons.ogg");
-    const float s = app::meanDesignScale();
-    language_->stopAllActions();
-    language_->runAction(
-        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * s, s), scaleTo(0.1f, s, 1.1f * s),
-                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, s, s)));
-    openLanguagePopup(*this, langauge6);
+    pressLanguageButton(*this, *language_, {925, 621}, langauge6);
 }
 
 void PlayArea_6Mini::onTouchesMoved(const std::vector<Touch>& touches) {

@@ -220,3 +220,9 @@ void GoogleAnalytics::onHttpRequestCompleted(const eng::HttpResponse* response) 
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+void reportScreenView(eng::Node& screen, const char* screenName) {
+    auto analytics = GoogleAnalytics::create();
+    screen.addChild(analytics);
+    analytics->call_google_analytics(screenName);
+}

@@ -39,5 +39,9 @@ class GoogleAnalytics : public eng::Node {
     const char* typeName() const override { return "GoogleAnalytics"; }
 };
 
+// How every reporting screen sends its view: a new node added to `screen` (so the answer
+// has a live target that ends with the screen) sends one hit named `screenName`.
+void reportScreenView(eng::Node& screen, const char* screenName);
+
 // Tests and the runner may replace the settings used by new hits (null: load()).
 void setAnalyticsSettingsForTesting(const AnalyticsSettings* s);

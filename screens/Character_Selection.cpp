@@ -149,13 +149,7 @@ void Character_Selection::chooseCharacter(int n) {
 }
 
 void Character_Selection::openLanguage() {
-    audio().playEffect("buttons.ogg");
-    const float m = app::meanDesignScale();
-    language_->stopAllActions();
-    language_->runAction(
-        sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                 jumpTo(0.2f, app::dp(925, 621), app::dy(25), 1), scaleTo(0.1f, m, m)));
-    openLanguagePopup(*this, langauge1);
+    pressLanguageButton(*this, *language_, {925, 621}, langauge1);
 }
 
 void Character_Selection::keyBackClicked() {

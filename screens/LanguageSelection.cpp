@@ -2,6 +2,7 @@
 
 #include "app/Design.h"
 #include "app/ScreenFlow.h"
+#include "engine/Action.h"
 #include "engine/Engine.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
@@ -42,9 +43,7 @@ std::shared_ptr<LanguageSelection> LanguageSelection::create() {
 
 bool LanguageSelection::init() {
     if (!Layer::init()) return false;
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("Languageview");
+    reportScreenView(*this, "Languageview");
 
     demoClass::ORBPromotion_ShowHomeScreenPopup(false);
     demoClass::ORBPromotion_HideMoreButton();
@@ -171,4 +170,15 @@ bool closeLanguagePopupOnBack(PopupRef& slot) {
     }
     var_lang_open = 0;
     return true;
+}
+
+std::shared_ptr<LanguageSelection> pressLanguageButton(Layer& screen, Node& button, Vec2 home,
+                                                       PopupRef& slot, float endScale) {
+    audio().playEffect("buttons.ogg");
+    const float m = app::meanDesignScale();
+    button.stopAllActions();
+    button.runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
+                              jumpTo(0.2f, app::dp(home), app::dy(25), 1),
+                              scaleTo(0.1f, endScale * m, endScale * m)));
+    return openLanguagePopup(screen, slot);
 }

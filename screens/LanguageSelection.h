@@ -26,6 +26,12 @@ private:
 // Opens the popup over `screen`: var_lang_open = 10, the popup stored in `slot`, added
 // at z-order 1000. Every screen with a language button uses this.
 std::shared_ptr<LanguageSelection> openLanguagePopup(eng::Layer& screen, PopupRef& slot);
+// The language button's press, the same on every screen that has one: "buttons.ogg", the
+// button squashes, hops back to its place `home` (a design point) 25 design units high and
+// settles at `endScale` times the mean design scale; then the popup opens over `screen`.
+std::shared_ptr<LanguageSelection> pressLanguageButton(eng::Layer& screen, eng::Node& button,
+                                                       eng::Vec2 home, PopupRef& slot,
+                                                       float endScale = 1.0f);
 // The back key's popup rule: if a popup is open, removes the one in `slot` from its
 // screen, sets var_lang_open = 0 and returns true (the back key does nothing else).
 bool closeLanguagePopupOnBack(PopupRef& slot);

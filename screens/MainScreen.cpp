@@ -71,9 +71,7 @@ bool MainScreen::init() {
     audio().setMusicVolume(0.2f);
     audio().playMusic("BG.ogg", true);
 
-    auto analytics = GoogleAnalytics::create();
-    addChild(analytics);
-    analytics->call_google_analytics("Mainview");
+    reportScreenView(*this, "Mainview");
 
     director().setDepthTest(false);
 
@@ -248,13 +246,7 @@ void MainScreen::onTouchesBegan(const std::vector<Touch>& touches) {
         return;
     }
     if (language_->boundingBox().containsPoint(p)) {
-        audio().playEffect("buttons.ogg");
-        language_->stopAllActions();
-        language_->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m),
-                                      scaleTo(0.1f, m, 1.1f * m),
-                                      jumpTo(0.2f, app::dp(kLanguagePlace), app::dy(25), 1),
-                                      scaleTo(0.1f, 1.2f * m, 1.2f * m)));
-        openLanguagePopup(*this, langauge);
+        pressLanguageButton(*this, *language_, kLanguagePlace, langauge, 1.2f);
     }
 }
 
