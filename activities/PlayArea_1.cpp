@@ -7,6 +7,7 @@
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "frame/PlayAreaEntry.h"
+#include "frame/PlayAreaTouch.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -176,12 +177,7 @@ void PlayArea_1::startHintHand() {
 }
 
 const Touch* PlayArea_1::pickTouch(const std::vector<Touch>& touches, bool dragging) const {
-    if (touches.empty()) return nullptr;
-    if (dragging) {
-        for (const auto& t : touches)
-            if (t.id == dragTouch_) return &t;
-    }
-    return &touches.front();
+    return followedTouch(touches, dragging, dragTouch_);
 }
 
 void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {

@@ -7,6 +7,7 @@
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "frame/PlayAreaEntry.h"
+#include "frame/PlayAreaTouch.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -165,12 +166,7 @@ bool PlayArea_2Brush::init() {
 // --- Touches ---------------------------------------------------------------------------
 
 const Touch* PlayArea_2Brush::pickTouch(const std::vector<Touch>& touches) const {
-    if (touches.empty()) return nullptr;
-    if (st_.heldItem != 0) {
-        for (const auto& t : touches)
-            if (t.id == dragTouch_) return &t;
-    }
-    return &touches.front();
+    return followedTouch(touches, st_.heldItem != 0, dragTouch_);
 }
 
 void PlayArea_2Brush::onTouchesBegan(const std::vector<Touch>& touches) {

@@ -7,6 +7,7 @@
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "frame/PlayAreaEntry.h"
+#include "frame/PlayAreaTouch.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 #include "screens/LanguageSelection.h"
@@ -155,12 +156,7 @@ Rect PlayArea_3Wash::drawerRect() const {
 }
 
 const Touch* PlayArea_3Wash::pickTouch(const std::vector<Touch>& touches) const {
-    if (touches.empty()) return nullptr;
-    if (dragTouch_ >= 0) {
-        for (const auto& t : touches)
-            if (t.id == dragTouch_) return &t;
-    }
-    return &touches.front();
+    return followedTouch(touches, dragTouch_ >= 0, dragTouch_);
 }
 
 // --- Touches -----------------------------------------------------------------------

@@ -207,15 +207,9 @@ void PlayArea_4Toilet::Reset_Char() {
 }
 
 void PlayArea_4Toilet::Reset_Char2() {
-    audio().playEffect("Dont forget to flush.ogg");
-    rig_->root()->stopAllActions();
-    rig_->root()->setPosition(app::dp(kStandingRoot));
-    rig_->seatedBody()->stopAllActions();
-    rig_->seatedBody()->setVisible(false);
+    Reset_Char();
     rig_->walkingBody()->stopAllActions();
     rig_->walkingBody()->setVisible(false);
-    rig_->frontBody()->stopAllActions();
-    rig_->frontBody()->setVisible(true);
     scheduleOnce(
         kFlushIndication, [this](float) { Flush_Indication(); }, 0.4f);
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -21,31 +22,33 @@ class NullBuffer : public std::streambuf {
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// The engine's update of one frame on a screen (no drawing), after a 2 s warm-up so the
+// A game started at `screen` with the first character, after a 2 s warm-up so the
 // screen's entry animations are done.
-void frameOf(benchmark::State& state, const std::string& screen) {
+std::unique_ptr<HeadlessGame> settledGame(const std::string& screen) {
     HeadlessOptions o;
     o.start = screen;
     o.character = 1;
-    HeadlessGame game(o);
-    game.wait(2);
+    auto game = std::make_unique<HeadlessGame>(o);
+    game->wait(2);
+    return game;
+}
+
+// The engine's update of one frame on a settled screen (no drawing).
+void frameOf(benchmark::State& state, const std::string& screen) {
+    auto game = settledGame(screen);
     for (auto _ : state)
-        game.engine().frame(HeadlessGame::kFrame);
+        game->engine().frame(HeadlessGame::kFrame);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Flattening the scene to draw into quads, as a drawing backend does every frame.
 void drawListOf(benchmark::State& state, const std::string& screen) {
-    HeadlessOptions o;
-    o.start = screen;
-    o.character = 1;
-    HeadlessGame game(o);
-    game.wait(2);
+    auto game = settledGame(screen);
     std::vector<eng::DrawQuad> quads;
     for (auto _ : state) {
         quads.clear();
-        if (eng::Scene* s = game.director().sceneToDraw()) eng::collectDrawList(*s, quads);
+        if (eng::Scene* s = game->director().sceneToDraw()) eng::collectDrawList(*s, quads);
         benchmark::DoNotOptimize(quads.data());
     }
     state.counters["quads"] = static_cast<double>(quads.size());
@@ -53,14 +56,10 @@ void drawListOf(benchmark::State& state, const std::string& screen) {
 
 // The software rasteriser drawing a whole 1024 x 768 frame of a screen.
 void rasterOf(benchmark::State& state, const std::string& screen) {
-    HeadlessOptions o;
-    o.start = screen;
-    o.character = 1;
-    HeadlessGame game(o);
-    game.wait(2);
+    auto game = settledGame(screen);
     std::vector<eng::DrawQuad> quads;
-    if (eng::Scene* s = game.director().sceneToDraw()) eng::collectDrawList(*s, quads);
-    eng::Size win = game.director().winSize();
+    if (eng::Scene* s = game->director().sceneToDraw()) eng::collectDrawList(*s, quads);
+    eng::Size win = game->director().winSize();
     eng::Image canvas;
     canvas.width = static_cast<int>(win.width);
     canvas.height = static_cast<int>(win.height);

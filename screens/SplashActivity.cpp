@@ -23,29 +23,24 @@ bool SplashActivity::init() {
     const float w = winSize_.width, h = winSize_.height;
     demoClass::ORBPromotion_HideMoreButton();
 
-    if (h > w) {
-        scaleX_ = w / 768;
-        scaleY_ = h / 1024;
-        splash_ = eng::Sprite::create("splash_brightkite_portarit.png");
+    // The splash fills the window, drawn for a design of `dw` x `dh`; the play button
+    // stands at `play` in that design.
+    auto layOut = [&](float dw, float dh, const char* picture, eng::Vec2 play) {
+        scaleX_ = w / dw;
+        scaleY_ = h / dh;
+        splash_ = eng::Sprite::create(picture);
         splash_->setPosition(w / 2, h / 2);
         splash_->setScale(scaleX_, scaleY_);
         addChild(splash_);
         play_ = eng::Sprite::create("play_portrait.png");
-        play_->setPosition(w / 768 * 398, h / 1024 * 236);
+        play_->setPosition(w / dw * play.x, h / dh * play.y);
         play_->setScale(scaleX_, scaleY_);
         addChild(play_);
-    } else if (w > h) {
-        scaleX_ = w / 1024;
-        scaleY_ = h / 768;
-        splash_ = eng::Sprite::create("splash_brightkite_landscape.png");
-        splash_->setPosition(w / 2, h / 2);
-        splash_->setScale(scaleX_, scaleY_);
-        addChild(splash_);
-        play_ = eng::Sprite::create("play_portrait.png");
-        play_->setPosition(w / 1024 * 538, h / 768 * 203);
-        play_->setScale(scaleX_, scaleY_);
-        addChild(play_);
-    }
+    };
+    if (h > w)
+        layOut(768, 1024, "splash_brightkite_portarit.png", {398, 236});
+    else if (w > h)
+        layOut(1024, 768, "splash_brightkite_landscape.png", {538, 203});
     // A square window gets no pictures at all.
 
     app::ScaleMyView_Init(*this);

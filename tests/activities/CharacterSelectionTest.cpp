@@ -1,4 +1,4 @@
-#include "ActivitiesSupport.h"
+#include "support/ScreenFixture.h"
 
 #include "activities/PlayArea_1.h"
 #include "app/Design.h"
@@ -13,7 +13,7 @@ using eng::Vec2;
 
 namespace {
 
-class CharacterSelection : public ::testing::Test {
+class CharacterSelection : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessOptions o;
@@ -23,17 +23,11 @@ class CharacterSelection : public ::testing::Test {
     }
     Character_Selection* screen() { return dynamic_cast<Character_Selection*>(game->screen()); }
     std::vector<std::string> effects() { return game->audio().effectsPlayed(); }
-
-    EventRecorder rec;
-    std::unique_ptr<HeadlessGame> game;
 };
 
 TEST_F(CharacterSelection, BuildAsksForAnAdAndShowsThePromotionButton) {
     ASSERT_NE(screen(), nullptr);
-    auto methods = game->host().methods();
-    ASSERT_GE(methods.size(), 3u);
-    std::vector<std::string> last(methods.end() - 3, methods.end());
-    EXPECT_EQ(last,
+    EXPECT_EQ(lastHostCalls(*game, 3),
               (std::vector<std::string>{"showInterstitialAd", "mainScreenFalse", "showMore"}));
     EXPECT_EQ(View, 2);
     EXPECT_TRUE(screen()->isKeypadEnabled());

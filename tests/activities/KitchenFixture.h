@@ -1,36 +1,14 @@
 #pragma once
 // A kitchen on the headless game, and the child's moves in it.
 
-#include "ActivitiesSupport.h"
+#include "support/ScreenFixture.h"
 
 #include "activities/PlayArea_1.h"
 #include "app/Design.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class KitchenTest : public ::testing::Test {
+class KitchenTest : public ScreenTest<PlayArea_1> {
   protected:
-    void start(int character = 1, uint32_t seed = 1) {
-        HeadlessOptions o;
-        o.start = "PlayArea_1";
-        o.character = character;
-        o.seed = seed;
-        o.sink = &rec;
-        k = nullptr;
-        game.reset();
-        rec.clear();
-        game = std::make_unique<HeadlessGame>(o);
-        k = dynamic_cast<PlayArea_1*>(game->screen());
-        ASSERT_NE(k, nullptr);
-    }
-    void SetUp() override { start(); }
-
-    int effectCount(const std::string& file) {
-        return countOf(game->audio().effectsPlayed(), file);
-    }
-    void tapAt(eng::Vec2 p) { game->tap(p.x, p.y); }
+    KitchenTest() : ScreenTest("PlayArea_1") {}
 
     // The character has walked in and turned.
     void walkIn() { game->wait(1.1); }
@@ -67,7 +45,6 @@ class KitchenTest : public ::testing::Test {
         if (lift) game->up(lips.x, lips.y);
     }
 
-    EventRecorder rec;
-    std::unique_ptr<HeadlessGame> game;
-    PlayArea_1* k = nullptr;
+    // The fixture's short name for the running screen; follows start().
+    PlayArea_1*& k = screen;
 };

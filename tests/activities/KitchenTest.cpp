@@ -11,16 +11,10 @@ using eng::Vec2;
 namespace {
 
 TEST_F(KitchenTest, BuildTellsTheHostAndReportsTheView) {
-    auto methods = game->host().methods();
-    ASSERT_GE(methods.size(), 2u);
-    std::vector<std::string> last(methods.end() - 2, methods.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+    EXPECT_EQ(lastHostCalls(*game, 2), (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
     EXPECT_EQ(View, 3);
     // The analytics hit (sent, or only logged when no endpoint is configured).
-    bool sent = false;
-    for (const auto& r : game->fakeHttp()->requests())
-        sent |= r.url.find("cd=Playarea1") != std::string::npos;
-    EXPECT_TRUE(sent || game->log().contains("cd=Playarea1"));
+    EXPECT_TRUE(viewReported(*game, "cd=Playarea1"));
 
     const auto& s = k->state();
     EXPECT_EQ(s.nextPlate, 1);

@@ -1,14 +1,12 @@
 // tests/scripts/visit.txt plays a child's whole visit through the scripted runner; this
 // test runs it and reads what the visit produced from its event stream.
 
-#include "ActivitiesSupport.h"
-
-#include "tools/runner/lib/Runner.h"
+#include "support/ActivitiesSupport.h"
+#include "support/ScriptRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -17,19 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kScript = fs::path(HABITS_SOURCE_DIR) / "tests" / "scripts" / "visit.txt";
-
-std::vector<std::string> scriptOptions() {
-    std::ifstream in(kScript);
-    std::vector<std::string> args;
-    const std::string marker = "# options:";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(marker, 0) != 0) continue;
-        std::istringstream w(line.substr(marker.size()));
-        for (std::string a; w >> a;)
-            args.push_back(a);
-    }
-    return args;
-}
 
 // Visits every node of a dumped tree.
 void walk(const eng::Json& node, const std::function<void(const eng::Json&)>& fn) {
@@ -65,14 +50,10 @@ struct Visit {
 
 Visit runVisit() {
     Visit v;
-    std::vector<std::string> args = scriptOptions();
-    args.push_back("--script");
-    args.push_back(kScript.string());
-    std::istringstream none;
-    std::ostringstream events, err;
-    v.status = runnerMain(args, none, events, err);
-    v.err = err.str();
-    std::istringstream lines(events.str());
+    ScriptRun run = runScriptFile(kScript);
+    v.status = run.status;
+    v.err = run.err;
+    std::istringstream lines(run.events);
     for (std::string line; std::getline(lines, line);) {
         bool ok = false;
         eng::Json j = eng::Json::parse(line, &ok);

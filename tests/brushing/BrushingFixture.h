@@ -1,36 +1,15 @@
 #pragma once
 // A bathroom on the headless game, and the child's moves in it.
 
-#include "tests/activities/ActivitiesSupport.h"
+#include "support/ScreenFixture.h"
 
 #include "activities/PlayArea_2Brush.h"
 #include "app/Design.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
-class BrushingTest : public ::testing::Test {
+class BrushingTest : public ScreenTest<PlayArea_2Brush> {
   protected:
-    void start(int character = 1, uint32_t seed = 1) {
-        HeadlessOptions o;
-        o.start = "PlayArea_2Brush";
-        o.character = character;
-        o.seed = seed;
-        o.sink = &rec;
-        b = nullptr;
-        game.reset();
-        rec.clear();
-        game = std::make_unique<HeadlessGame>(o);
-        b = dynamic_cast<PlayArea_2Brush*>(game->screen());
-        ASSERT_NE(b, nullptr);
-    }
-    void SetUp() override { start(); }
+    BrushingTest() : ScreenTest("PlayArea_2Brush") {}
 
-    int effectCount(const std::string& file) {
-        return countOf(game->audio().effectsPlayed(), file);
-    }
     const BrushState& st() const { return b->state(); }
 
     // The character has walked in and turned.
@@ -62,14 +41,7 @@ class BrushingTest : public ::testing::Test {
     // Carries the glass from where it stands to the design point `to` and lets it go.
     // With `settle`, one frame passes after the drop.
     void carryGlass(eng::Vec2 to, bool settle = true) {
-        eng::Vec2 from = game->centreOf(*b->glassFront());
-        game->down(from.x, from.y);
-        game->frames(1);
-        game->move((from.x + to.x) / 2, (from.y + to.y) / 2);
-        game->frames(1);
-        game->move(to.x, to.y);
-        game->frames(1);
-        game->up(to.x, to.y);
+        carry(game->centreOf(*b->glassFront()), to);
         if (settle) game->frames(1);
     }
     static constexpr eng::Vec2 kAtTap{450, 150};
@@ -91,7 +63,6 @@ class BrushingTest : public ::testing::Test {
         EXPECT_FLOAT_EQ(hand->rotation(), g.start.rotation);
     }
 
-    EventRecorder rec;
-    std::unique_ptr<HeadlessGame> game;
-    PlayArea_2Brush* b = nullptr;
+    // The fixture's short name for the running screen; follows start().
+    PlayArea_2Brush*& b = screen;
 };

@@ -10,15 +10,9 @@ using Hint = PlayArea_2Brush::Hint;
 namespace {
 
 TEST_F(BrushingTest, BuildTellsTheHostReportsTheViewAndLaysOutTheBathroom) {
-    auto methods = game->host().methods();
-    ASSERT_GE(methods.size(), 2u);
-    std::vector<std::string> last(methods.end() - 2, methods.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+    EXPECT_EQ(lastHostCalls(*game, 2), (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
     EXPECT_EQ(View, 4);
-    bool sent = false;
-    for (const auto& r : game->fakeHttp()->requests())
-        sent |= r.url.find("cd=BrushView") != std::string::npos;
-    EXPECT_TRUE(sent || game->log().contains("cd=BrushView"));
+    EXPECT_TRUE(viewReported(*game, "cd=BrushView"));
 
     const BrushState& s = st();
     EXPECT_EQ(s.glassPlace, 1);

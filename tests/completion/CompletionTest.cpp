@@ -1,4 +1,4 @@
-#include "tests/activities/ActivitiesSupport.h"
+#include "support/ScreenFixture.h"
 
 #include "app/Design.h"
 #include "frame/Completion.h"
@@ -11,7 +11,7 @@
 namespace {
 
 // A bare scene layer that owns a Completion, on the headless game.
-class CompletionTest : public ::testing::Test {
+class CompletionTest : public HeadlessTest {
   protected:
     void make(CompletionConfig c) {
         HeadlessOptions o;
@@ -28,7 +28,6 @@ class CompletionTest : public ::testing::Test {
         done->makeDoneBurst();
         rec.clear();
     }
-    int effectCount(const std::string& f) { return countOf(game->audio().effectsPlayed(), f); }
     int praiseCount() {
         int n = 0;
         for (const char* p : Completion::kPraise)
@@ -36,8 +35,6 @@ class CompletionTest : public ::testing::Test {
         return n;
     }
 
-    EventRecorder rec;
-    std::unique_ptr<HeadlessGame> game;
     eng::LayerPtr layer;
     std::unique_ptr<Completion> done;
 };

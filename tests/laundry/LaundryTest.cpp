@@ -19,15 +19,9 @@ void expectNear(Vec2 a, Vec2 b, float eps = 0.5f) {
 }
 
 TEST_F(LaundryTest, BuildTellsTheHostReportsTheViewAndStartsStill) {
-    auto methods = game->host().methods();
-    ASSERT_GE(methods.size(), 2u);
-    std::vector<std::string> last(methods.end() - 2, methods.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+    EXPECT_EQ(lastHostCalls(*game, 2), (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
     EXPECT_EQ(View, 5);
-    bool sent = false;
-    for (const auto& r : game->fakeHttp()->requests())
-        sent |= r.url.find("cd=Washingview") != std::string::npos;
-    EXPECT_TRUE(sent || game->log().contains("cd=Washingview"));
+    EXPECT_TRUE(viewReported(*game, "cd=Washingview"));
 
     const WashState& s = w->state();
     EXPECT_EQ(s.heldItem, 0);

@@ -79,10 +79,7 @@ TEST_F(MiniGamesTest, AlphabetBuildLaysOutTheLetterAndWaitsASecond) {
     EXPECT_EQ(View, 8);
     EXPECT_TRUE(game->audio().effectsPlayed().size() >= 1);
     EXPECT_EQ(effectCount("Sound_Word_4.ogg"), 1);
-    bool sent = false;
-    for (const auto& r : game->fakeHttp()->requests())
-        sent |= r.url.find("cd=alphabetgame") != std::string::npos;
-    EXPECT_TRUE(sent || game->log().contains("cd=alphabetgame"));
+    EXPECT_TRUE(viewReported(*game, "cd=alphabetgame"));
     EXPECT_FALSE(a->isTouchEnabled());
     EXPECT_TRUE(a->isKeypadEnabled());
     EXPECT_EQ(a->letterPicture()->pictureName(), "mini_4_1.png");

@@ -1,18 +1,15 @@
 #pragma once
 // The mini-game screens on the headless game, and the child's moves in them.
 
-#include "activities/ActivitiesSupport.h"
+#include "support/ScreenFixture.h"
 
 #include "app/Globals.h"
 #include "minigames/PlayArea_5Mini_Main.h"
 #include "minigames/PlayArea_6Mini.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
-class MiniGamesTest : public ::testing::Test {
+class MiniGamesTest : public HeadlessTest {
   protected:
     // A fresh game started at `screen`, with Alphabet_Counter = `letter` and status_sound =
     // `sound` before its build.
@@ -37,12 +34,4 @@ class MiniGamesTest : public ::testing::Test {
     }
     PlayArea_6Mini* current() { return dynamic_cast<PlayArea_6Mini*>(game->screen()); }
     PlayArea_5Mini_Main* menu() { return dynamic_cast<PlayArea_5Mini_Main*>(game->screen()); }
-
-    int effectCount(const std::string& file) {
-        return countOf(game->audio().effectsPlayed(), file);
-    }
-    void tapAt(eng::Vec2 p) { game->tap(p.x, p.y); }
-
-    EventRecorder rec;
-    std::unique_ptr<HeadlessGame> game;
 };

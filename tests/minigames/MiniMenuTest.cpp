@@ -8,14 +8,8 @@ TEST_F(MiniGamesTest, MenuBuildTellsTheHostAndStartsAtTheFirstLetter) {
     start("PlayArea_5Mini_Main", 7);
     EXPECT_EQ(View, 7);
     EXPECT_EQ(Alphabet_Counter, 1);
-    auto methods = game->host().methods();
-    ASSERT_GE(methods.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(methods.end() - 2, methods.end()),
-              (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
-    bool sent = false;
-    for (const auto& r : game->fakeHttp()->requests())
-        sent |= r.url.find("cd=playarea5minimain") != std::string::npos;
-    EXPECT_TRUE(sent || game->log().contains("cd=playarea5minimain"));
+    EXPECT_EQ(lastHostCalls(*game, 2), (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+    EXPECT_TRUE(viewReported(*game, "cd=playarea5minimain"));
     EXPECT_TRUE(menu()->isTouchEnabled());
     EXPECT_TRUE(menu()->isKeypadEnabled());
     EXPECT_EQ(menu()->playButton()->position(), app::dp(512, 450));

@@ -1,7 +1,7 @@
 // The scripts in tests/scripts/ are documentation and tests at once: each must run to its
 // end (every expect-screen holds). A line "# options: ..." gives the runner options.
 
-#include "tools/runner/lib/Runner.h"
+#include "support/ScriptRun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> optionsOf(const fs::path& script) {
-    std::ifstream in(script);
-    std::vector<std::string> args;
-    const std::string marker = "# options:";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(marker, 0) != 0) continue;
-        std::istringstream w(line.substr(marker.size()));
-        for (std::string a; w >> a;)
-            args.push_back(a);
-    }
-    return args;
-}
 
 std::vector<fs::path> scripts() {
     std::vector<fs::path> out;
@@ -43,13 +29,9 @@ TEST(RunnerScripts, EveryScriptRunsToItsEnd) {
     auto all = scripts();
     ASSERT_FALSE(all.empty());
     for (const auto& path : all) {
-        std::vector<std::string> args = optionsOf(path);
-        args.push_back("--script");
-        args.push_back(path.string());
-        std::istringstream none;
-        std::ostringstream events, err;
-        EXPECT_EQ(runnerMain(args, none, events, err), 0) << path.filename() << ": " << err.str();
-        EXPECT_FALSE(events.str().empty()) << path.filename();
+        ScriptRun run = runScriptFile(path);
+        EXPECT_EQ(run.status, 0) << path.filename() << ": " << run.err;
+        EXPECT_FALSE(run.events.empty()) << path.filename();
     }
 }
 

@@ -2,6 +2,7 @@
 // popup whose screen is replaced under it.
 
 #include "Fixtures.h"
+#include "support/ActivitiesSupport.h"
 
 #include "app/Design.h"
 #include "app/Globals.h"
@@ -24,32 +25,24 @@ MainScreen* mainOf(HeadlessGame& g) {
     return dynamic_cast<MainScreen*>(g.screen());
 }
 
-void tapNode(HeadlessGame& g, const eng::Node& n) {
-    eng::Vec2 c = g.centreOf(n);
-    g.tap(c.x, c.y);
-}
-
-// Enters the main screen and opens its popup with the language button.
+// Enters the main screen and opens its popup with the language button; the host's call
+// list is cleared just before the tap.
 LanguageSelection* openOnMain(HeadlessGame& g) {
     app::changeScreen("MainScreen");
     g.frames(1);
     g.wait(2.0); // the language button has grown in
+    g.host().clear();
     tapNode(g, *mainOf(g)->languageButton());
     return dynamic_cast<LanguageSelection*>(langauge.lock().get());
 }
 
 int effectCount(HeadlessGame& g, const std::string& file) {
-    const auto& e = g.audio().effectsPlayed();
-    return static_cast<int>(std::count(e.begin(), e.end(), file));
+    return countOf(g.audio().effectsPlayed(), file);
 }
 
 TEST(LanguagePopup, OpensOverTheMainScreenAndTellsTheHost) {
     HeadlessGame g;
-    app::changeScreen("MainScreen");
-    g.frames(1);
-    g.wait(2.0);
-    g.host().clear();
-    tapNode(g, *mainOf(g)->languageButton());
+    openOnMain(g);
     auto popup = langauge.lock();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(var_lang_open, 10);
@@ -177,11 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Views, PopupClose,
 
 TEST(LanguagePopup, OpenThenBackSendsNotShownHideShownShow) {
     HeadlessGame g;
-    app::changeScreen("MainScreen");
-    g.frames(1);
-    g.wait(2.0);
-    g.host().clear();
-    tapNode(g, *mainOf(g)->languageButton());
+    openOnMain(g);
     g.back();
     g.frames(1);
     EXPECT_EQ(g.host().methods(), (std::vector<std::string>{"mainScreenFalse", "hideMore",

@@ -1,37 +1,16 @@
 #pragma once
 // A toilet on the headless game, and the child's moves in it.
 
-#include "tests/activities/ActivitiesSupport.h"
+#include "support/ScreenFixture.h"
 
 #include "activities/PlayArea_4Toilet.h"
 #include "app/Design.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <random>
 
-class ToiletTest : public ::testing::Test {
+class ToiletTest : public ScreenTest<PlayArea_4Toilet> {
   protected:
-    void start(int character = 2, uint32_t seed = 1) {
-        HeadlessOptions o;
-        o.start = "PlayArea_4Toilet";
-        o.character = character;
-        o.seed = seed;
-        o.sink = &rec;
-        t = nullptr;
-        game.reset();
-        rec.clear();
-        game = std::make_unique<HeadlessGame>(o);
-        t = dynamic_cast<PlayArea_4Toilet*>(game->screen());
-        ASSERT_NE(t, nullptr);
-    }
-    void SetUp() override { start(); }
-
-    int effectCount(const std::string& file) {
-        return countOf(game->audio().effectsPlayed(), file);
-    }
-    void tapAt(eng::Vec2 p) { game->tap(p.x, p.y); }
+    ToiletTest() : ScreenTest("PlayArea_4Toilet", 2) {}
     void tapOn(const eng::Node& n) { tapNode(*game, n); }
 
     // The engine's next draw is made to be `wantStanding` for the standing pose (modulo 5
@@ -63,15 +42,7 @@ class ToiletTest : public ::testing::Test {
     // Takes the paper and drags it onto the wipe target.
     void wipe() {
         takePaper();
-        eng::Vec2 from = game->centreOf(*t->roll());
-        eng::Vec2 to = game->centreOf(*t->wipeTarget());
-        game->down(from.x, from.y);
-        game->frames(1);
-        game->move((from.x + to.x) / 2, (from.y + to.y) / 2);
-        game->frames(1);
-        game->move(to.x, to.y);
-        game->frames(1);
-        game->up(to.x, to.y);
+        carry(game->centreOf(*t->roll()), game->centreOf(*t->wipeTarget()));
     }
     // Pulls the chain once the flush hint is up.
     void pullChain() {
@@ -137,7 +108,6 @@ class ToiletTest : public ::testing::Test {
         tapTap();
     }
 
-    EventRecorder rec;
-    std::unique_ptr<HeadlessGame> game;
-    PlayArea_4Toilet* t = nullptr;
+    // The fixture's short name for the running screen; follows start().
+    PlayArea_4Toilet*& t = screen;
 };

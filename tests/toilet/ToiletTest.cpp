@@ -16,15 +16,9 @@ void expectAt(const eng::Node& n, Vec2 design) {
 }
 
 TEST_F(ToiletTest, BuildTellsTheHostReportsTheViewAndStartsDeaf) {
-    auto methods = game->host().methods();
-    ASSERT_GE(methods.size(), 2u);
-    std::vector<std::string> last(methods.end() - 2, methods.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+    EXPECT_EQ(lastHostCalls(*game, 2), (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
     EXPECT_EQ(View, 6);
-    bool sent = false;
-    for (const auto& r : game->fakeHttp()->requests())
-        sent |= r.url.find("cd=Toiletview") != std::string::npos;
-    EXPECT_TRUE(sent || game->log().contains("cd=Toiletview"));
+    EXPECT_TRUE(viewReported(*game, "cd=Toiletview"));
 
     const ToiletState& s = t->state();
     EXPECT_EQ(s.heldItem + s.tissueStage + s.flushStage + s.isFlushed + s.isHandWashOpen, 0);

@@ -22,6 +22,18 @@ Rgb namedColor(const std::string& n) {
     return pal::blue;
 }
 
+// Strokes the current path as a round-capped white line of `inner` width over an outline
+// line of `outer` width, and clears the path.
+void strokeOutlined(cairo_t* cr, double outer, double inner) {
+    setColor(cr, pal::outline);
+    cairo_set_line_width(cr, outer);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    setColor(cr, pal::white);
+    cairo_set_line_width(cr, inner);
+    cairo_stroke(cr);
+}
+
 // Icons are drawn white with an outline into a box of side `s` centred at (cx, cy).
 void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) {
     const double lw = std::max(3.0, s * 0.06);
@@ -42,13 +54,7 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
             for (double r : {0.2, 0.34}) {
                 cairo_new_sub_path(cr);
                 cairo_arc(cr, cx + s * 0.04, cy, s * r, -0.8, 0.8);
-                setColor(cr, pal::outline);
-                cairo_set_line_width(cr, lw * 2.6);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_stroke_preserve(cr);
-                setColor(cr, pal::white);
-                cairo_set_line_width(cr, lw * 1.2);
-                cairo_stroke(cr);
+                strokeOutlined(cr, lw * 2.6, lw * 1.2);
             }
         } else {
             for (int k = 0; k < 2; ++k) {
@@ -61,13 +67,7 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
                     cairo_move_to(cr, x + d, cy - d);
                     cairo_line_to(cr, x - d, cy + d);
                 }
-                setColor(cr, pal::outline);
-                cairo_set_line_width(cr, lw * 2.6);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_stroke_preserve(cr);
-                setColor(cr, pal::white);
-                cairo_set_line_width(cr, lw * 1.2);
-                cairo_stroke(cr);
+                strokeOutlined(cr, lw * 2.6, lw * 1.2);
             }
         }
     } else if (name == "globe") {
@@ -124,13 +124,7 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
         const double r = s * 0.28, a0 = -M_PI * 0.25, a1 = M_PI * 1.45;
         cairo_new_sub_path(cr);
         cairo_arc(cr, cx, cy, r, a0 + 0.35, a1);
-        setColor(cr, pal::outline);
-        cairo_set_line_width(cr, s * 0.15 + 2 * lw);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke_preserve(cr);
-        setColor(cr, pal::white);
-        cairo_set_line_width(cr, s * 0.15);
-        cairo_stroke(cr);
+        strokeOutlined(cr, s * 0.15 + 2 * lw, s * 0.15);
         const Pt tip{cx + r * std::cos(a0 + 0.35), cy + r * std::sin(a0 + 0.35)};
         const double t = a0 + 0.35 - M_PI / 2; // the arrow runs against the arc's direction
         const Pt dir{std::cos(t), std::sin(t)};
@@ -145,13 +139,7 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
             const double d = s * 0.24;
             cairo_move_to(cr, cx - d, cy + (k ? d : -d));
             cairo_line_to(cr, cx + d, cy + (k ? -d : d));
-            setColor(cr, pal::outline);
-            cairo_set_line_width(cr, s * 0.16 + 2 * lw);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke_preserve(cr);
-            setColor(cr, pal::white);
-            cairo_set_line_width(cr, s * 0.16);
-            cairo_stroke(cr);
+            strokeOutlined(cr, s * 0.16 + 2 * lw, s * 0.16);
         }
     } else if (name == "abc") {
         const Rgb cols[3] = {pal::red, pal::blue, pal::green};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,17 @@ struct EventRecorder : eng::EventSink {
     void event(const eng::Json& ev) override { events.push_back(ev); }
     void clear() { events.clear(); }
 
-    static std::string kind(const eng::Json& ev) {
-        const eng::Json* k = ev.find("ev");
-        return k && k->isString() ? k->string() : std::string();
+    // The text at `key`, or "" when it is missing or not text.
+    static std::string str(const eng::Json& ev, const char* key) {
+        const eng::Json* v = ev.find(key);
+        return v && v->isString() ? v->string() : std::string();
     }
+    // The number at `key`, or -1 when it is missing.
+    static double num(const eng::Json& ev, const char* key) {
+        const eng::Json* v = ev.find(key);
+        return v ? v->number() : -1;
+    }
+    static std::string kind(const eng::Json& ev) { return str(ev, "ev"); }
     // The events of one kind, in order.
     std::vector<eng::Json> of(const std::string& ev) const {
         std::vector<eng::Json> out;
@@ -46,6 +54,20 @@ inline int countOf(const std::vector<std::string>& v, const std::string& s) {
 // to emit and stays inactive).
 inline bool restarted(const eng::ParticleSystem& p) {
     return p.isActive() || p.config().maxParticles == 0;
+}
+
+// The last `n` calls the game made to the host, oldest first (all of them when fewer).
+inline std::vector<std::string> lastHostCalls(HeadlessGame& g, size_t n) {
+    std::vector<std::string> all = g.host().methods();
+    return {all.end() - static_cast<std::ptrdiff_t>(std::min(n, all.size())), all.end()};
+}
+
+// True when a screen view hit carrying `param` (such as "cd=BrushView") was sent, or only
+// logged when no analytics endpoint is configured.
+inline bool viewReported(HeadlessGame& g, const std::string& param) {
+    for (const auto& r : g.fakeHttp()->requests())
+        if (r.url.find(param) != std::string::npos) return true;
+    return g.log().contains(param);
 }
 
 inline void tapNode(HeadlessGame& g, const eng::Node& n) {

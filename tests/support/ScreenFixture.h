@@ -1,0 +1,73 @@
+#pragma once
+// Fixtures for tests that play one screen on the headless game: a fresh game per test,
+// its events recorded, and the common ways to count sounds and touch the screen.
+
+#include "support/ActivitiesSupport.h"
+
+#include "tools/runner/lib/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+// A headless game with its events recorded; the derived fixture decides how it starts.
+class HeadlessTest : public ::testing::Test {
+  protected:
+    // How often the sound effect `file` has been played since the game was built.
+    int effectCount(const std::string& file) const {
+        return countOf(game->audio().effectsPlayed(), file);
+    }
+    // Taps the design point `p`.
+    void tapAt(eng::Vec2 p) { game->tap(p.x, p.y); }
+    // Presses at `from`, moves through the midway point to `to` a frame apart and lifts
+    // there (no frame after the lift).
+    void carry(eng::Vec2 from, eng::Vec2 to) {
+        game->down(from.x, from.y);
+        game->frames(1);
+        game->move((from.x + to.x) / 2, (from.y + to.y) / 2);
+        game->frames(1);
+        game->move(to.x, to.y);
+        game->frames(1);
+        game->up(to.x, to.y);
+    }
+
+    EventRecorder rec;
+    std::unique_ptr<HeadlessGame> game;
+};
+
+// A game started straight at the registered screen `name` with a character chosen; each
+// test begins with start() at the default character and seed.
+template <class Screen> class ScreenTest : public HeadlessTest {
+  protected:
+    explicit ScreenTest(std::string name, int defaultCharacter = 1)
+        : name_(std::move(name)), defaultCharacter_(defaultCharacter) {}
+
+    // A fresh game at the screen with `character` and the random `seed`; the old game,
+    // its events and the screen pointer go first.
+    void start(int character, uint32_t seed = 1) {
+        HeadlessOptions o;
+        o.start = name_;
+        o.character = character;
+        o.seed = seed;
+        o.sink = &rec;
+        screen = nullptr;
+        game.reset();
+        rec.clear();
+        game = std::make_unique<HeadlessGame>(o);
+        screen = dynamic_cast<Screen*>(game->screen());
+        ASSERT_NE(screen, nullptr) << name_;
+    }
+    // start() with the fixture's default character.
+    void start() { start(defaultCharacter_); }
+    void SetUp() override { start(); }
+
+    // The running screen, or null before start().
+    Screen* screen = nullptr;
+
+  private:
+    std::string name_;
+    int defaultCharacter_;
+};
