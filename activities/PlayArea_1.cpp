@@ -14,7 +14,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(PlayArea_1);
+DEFINE_SCREEN(PlayArea_1);
 
 namespace {
 
@@ -41,14 +41,6 @@ const char* bubbleTarget(int kind) {
 }
 
 } // namespace
-
-ScenePtr PlayArea_1::scene() {
-    return app::createSceneWith<PlayArea_1>("PlayArea_1");
-}
-
-std::shared_ptr<PlayArea_1> PlayArea_1::create() {
-    return app::createLayer<PlayArea_1>("PlayArea_1");
-}
 
 bool PlayArea_1::init() {
     if (!Layer::init()) return false;

@@ -14,7 +14,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(PlayArea_2Brush);
+DEFINE_SCREEN(PlayArea_2Brush);
 
 namespace {
 
@@ -50,14 +50,6 @@ std::vector<std::string> tapFrames() {
 }
 
 } // namespace
-
-ScenePtr PlayArea_2Brush::scene() {
-    return app::createSceneWith<PlayArea_2Brush>("PlayArea_2Brush");
-}
-
-std::shared_ptr<PlayArea_2Brush> PlayArea_2Brush::create() {
-    return app::createLayer<PlayArea_2Brush>("PlayArea_2Brush");
-}
 
 HintGesture PlayArea_2Brush::hintGesture(Hint h) {
     switch (h) {

@@ -14,7 +14,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(PlayArea_3Wash);
+DEFINE_SCREEN(PlayArea_3Wash);
 
 namespace {
 
@@ -39,14 +39,6 @@ bool hits(const Node& n, Vec2 p) {
 }
 
 } // namespace
-
-ScenePtr PlayArea_3Wash::scene() {
-    return app::createSceneWith<PlayArea_3Wash>("PlayArea_3Wash");
-}
-
-std::shared_ptr<PlayArea_3Wash> PlayArea_3Wash::create() {
-    return app::createLayer<PlayArea_3Wash>("PlayArea_3Wash");
-}
 
 bool PlayArea_3Wash::init() {
     if (!Layer::init()) return false;

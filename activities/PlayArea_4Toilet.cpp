@@ -13,7 +13,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(PlayArea_4Toilet);
+DEFINE_SCREEN(PlayArea_4Toilet);
 
 namespace {
 
@@ -47,14 +47,6 @@ HintGesture flushGesture() {
 }
 
 } // namespace
-
-ScenePtr PlayArea_4Toilet::scene() {
-    return app::createSceneWith<PlayArea_4Toilet>("PlayArea_4Toilet");
-}
-
-std::shared_ptr<PlayArea_4Toilet> PlayArea_4Toilet::create() {
-    return app::createLayer<PlayArea_4Toilet>("PlayArea_4Toilet");
-}
 
 bool PlayArea_4Toilet::init() {
     if (!Layer::init()) return false;

@@ -52,6 +52,18 @@ template <class L> eng::ScenePtr createSceneWith(const char* screenName) {
 
 } // namespace app
 
+// In a screen's .cpp: defines the layer factory `Class::create()` and the scene factory
+// `Class::scene()`, and registers the screen under its class name.
+#define DEFINE_SCREEN(Class)                                                                       \
+    eng::ScenePtr Class::scene() {                                                                 \
+        return ::app::createSceneWith<Class>(#Class);                                              \
+    }                                                                                              \
+    std::shared_ptr<Class> Class::create() {                                                       \
+        return ::app::createLayer<Class>(#Class);                                                  \
+    }                                                                                              \
+    REGISTER_SCREEN(Class)
+
 // In a screen's .cpp: registers `Class` (which has a static scene()) under its name.
-#define REGISTER_SCREEN(Class)                                                             \
-    static const bool registered_##Class = ::app::registerScreen(#Class, [] { return Class::scene(); })
+#define REGISTER_SCREEN(Class)                                                                     \
+    static const bool registered_##Class =                                                         \
+        ::app::registerScreen(#Class, [] { return Class::scene(); })

@@ -12,7 +12,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(PlayArea_5Mini_Main);
+DEFINE_SCREEN(PlayArea_5Mini_Main);
 
 namespace {
 
@@ -24,14 +24,6 @@ ActionPtr squash(float half) {
 }
 
 } // namespace
-
-ScenePtr PlayArea_5Mini_Main::scene() {
-    return app::createSceneWith<PlayArea_5Mini_Main>("PlayArea_5Mini_Main");
-}
-
-std::shared_ptr<PlayArea_5Mini_Main> PlayArea_5Mini_Main::create() {
-    return app::createLayer<PlayArea_5Mini_Main>("PlayArea_5Mini_Main");
-}
 
 bool PlayArea_5Mini_Main::init() {
     if (!Layer::init()) return false;

@@ -16,7 +16,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(PlayArea_6Mini);
+DEFINE_SCREEN(PlayArea_6Mini);
 
 namespace {
 
@@ -51,14 +51,6 @@ ActionPtr pulse() {
 }
 
 } // namespace
-
-ScenePtr PlayArea_6Mini::scene() {
-    return app::createSceneWith<PlayArea_6Mini>("PlayArea_6Mini");
-}
-
-std::shared_ptr<PlayArea_6Mini> PlayArea_6Mini::create() {
-    return app::createLayer<PlayArea_6Mini>("PlayArea_6Mini");
-}
 
 bool PlayArea_6Mini::init() {
     if (!Layer::init()) return false;

@@ -10,7 +10,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(Character_Selection);
+DEFINE_SCREEN(Character_Selection);
 
 namespace {
 
@@ -44,14 +44,6 @@ Vec2 Character_Selection::characterPlace(int n) {
 float Character_Selection::blinkPause(int n) {
     if (n < 1 || n > kCharacters) return 0;
     return kCharacterInfo[static_cast<size_t>(n - 1)].blinkPause;
-}
-
-ScenePtr Character_Selection::scene() {
-    return app::createSceneWith<Character_Selection>("Character_Selection");
-}
-
-std::shared_ptr<Character_Selection> Character_Selection::create() {
-    return app::createLayer<Character_Selection>("Character_Selection");
 }
 
 bool Character_Selection::init() {

@@ -11,7 +11,7 @@
 
 using namespace eng;
 
-REGISTER_SCREEN(MainScreen);
+DEFINE_SCREEN(MainScreen);
 
 namespace {
 
@@ -29,14 +29,6 @@ ActionPtr titleBounce(float m, float sx1, float sy1, float sx2, float sy2, float
 }
 
 } // namespace
-
-ScenePtr MainScreen::scene() {
-    return app::createSceneWith<MainScreen>("MainScreen");
-}
-
-std::shared_ptr<MainScreen> MainScreen::create() {
-    return app::createLayer<MainScreen>("MainScreen");
-}
 
 MainScreen::LanguageArt MainScreen::languageArt(int languageId) {
     switch (languageId) {

@@ -5,15 +5,7 @@
 #include "engine/Engine.h"
 #include "platform/demoClass.h"
 
-REGISTER_SCREEN(SplashActivity);
-
-eng::ScenePtr SplashActivity::scene() {
-    return app::createSceneWith<SplashActivity>("SplashActivity");
-}
-
-std::shared_ptr<SplashActivity> SplashActivity::create() {
-    return app::createLayer<SplashActivity>("SplashActivity");
-}
+DEFINE_SCREEN(SplashActivity);
 
 bool SplashActivity::init() {
     if (!eng::Layer::init()) return false;
