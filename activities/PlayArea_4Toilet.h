@@ -79,6 +79,8 @@ class PlayArea_4Toilet : public eng::Layer {
     void onTouchesEnded(const std::vector<eng::Touch>& touches) override;
     // The play areas' back key (closes the popup in langauge5, or leaves at once).
     void keyBackClicked() override;
+    // Leaving with the tap open stops the water sound.
+    void onExit() override;
 
     // --- Toilet steps --------------------------------------------------------------
     // The layer starts taking touches.

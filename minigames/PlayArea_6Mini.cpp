@@ -256,6 +256,8 @@ void PlayArea_6Mini::onTouchesBegan(const std::vector<Touch>& touches) {
     st_.touchPoint = convertToNodeSpace(t.location);
     if (hits(*letterPic_, st_.touchPoint)) {
         st_.isDrawing = 1;
+        // The first print takes the same shift as the moves' prints, so it lies under the
+        // finger at the start of the line rather than 5 points to its right.
         canvas_->begin();
         print(strokePoint(st_.touchPoint));
         canvas_->end();

@@ -90,6 +90,19 @@ TEST_F(HandWashTest, TheTapRunsAndStopsTheWaterAndAsksToSaveItOnce) {
     EXPECT_EQ(game->audio().loopingEffects().size(), 1u);
 }
 
+TEST_F(HandWashTest, LeavingWithTheTapOpenStopsTheWater) {
+    tapTap();
+    ASSERT_EQ(game->audio().loopingEffects().size(), 1u);
+    // The settings panel's way out stops no effects of its own.
+    tapOn(*t->panel().gearButton());
+    game->wait(1.1);
+    tapOn(*t->panel().menuButton());
+    t = nullptr;
+    game->wait(2.0);
+    EXPECT_EQ(game->screenName(), "Character_Selection");
+    EXPECT_TRUE(game->audio().loopingEffects().empty());
+}
+
 TEST_F(HandWashTest, TheTowelIsOnlyTakenAfterTheRinse) {
     tapOn(*t->handWash().towelButton);
     EXPECT_EQ(t->state().heldItem, 0);
