@@ -107,6 +107,10 @@ struct PopupCase {
     const char* picture;
 };
 
+void PrintTo(const PopupCase& c, std::ostream* os) {
+    *os << "kind " << c.kind << " " << c.picture << " to " << c.target;
+}
+
 class KitchenPopup : public KitchenTest, public ::testing::WithParamInterface<PopupCase> {};
 
 TEST_P(KitchenPopup, EachKindLeadsToItsActivity) {
@@ -128,7 +132,8 @@ TEST_P(KitchenPopup, EachKindLeadsToItsActivity) {
 INSTANTIATE_TEST_SUITE_P(Kinds, KitchenPopup,
                          ::testing::Values(PopupCase{1, "PlayArea_2Brush", "popup_1.png"},
                                            PopupCase{2, "PlayArea_3Wash", "popup_2.png"},
-                                           PopupCase{3, "PlayArea_4Toilet", "popup_3.png"}));
+                                           PopupCase{3, "PlayArea_4Toilet", "popup_3.png"}),
+                         [](const auto& info) { return std::string(info.param.target); });
 
 TEST_F(KitchenTest, RandomPopupPicksAKindOneToThree) {
     std::set<int> seen;

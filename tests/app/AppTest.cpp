@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <thread>
 
 namespace {
@@ -42,6 +43,10 @@ struct ResolutionCase {
     eng::Size design;
 };
 
+void PrintTo(const ResolutionCase& c, std::ostream* os) {
+    *os << "window " << c.w << "x" << c.h << " design " << c.design.width << "x" << c.design.height;
+}
+
 class DesignResolution : public ::testing::TestWithParam<ResolutionCase> {};
 
 TEST_P(DesignResolution, FollowsTheWindowExceptRetina) {
@@ -57,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, DesignResolution,
                          ::testing::Values(ResolutionCase{2048, 1536, {1024, 768}},
                                            ResolutionCase{1024, 768, {1024, 768}},
                                            ResolutionCase{1920, 1080, {1920, 1080}},
-                                           ResolutionCase{2048, 1535, {2048, 1535}}));
+                                           ResolutionCase{2048, 1535, {2048, 1535}}),
+                         [](const auto& info) {
+                             return eng::format("Window%dx%d", info.param.w, info.param.h);
+                         });
 
 TEST(AppStart, RunsTheSplashAndEmitsItsSceneEvent) {
     EventLog sink;
@@ -70,6 +78,10 @@ struct VolumeCase {
     int sound;
     float musicAfter, effectsAfter;
 };
+
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << "status_sound " << c.sound << " music " << c.musicAfter << " effects " << c.effectsAfter;
+}
 
 class ForegroundVolumes : public ::testing::TestWithParam<VolumeCase> {};
 
@@ -93,7 +105,8 @@ TEST_P(ForegroundVolumes, BackgroundMutesForegroundRestoresFromTheSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(Sound, ForegroundVolumes,
                          ::testing::Values(VolumeCase{1, 0.2f, 1.0f}, VolumeCase{0, 0, 0},
-                                           VolumeCase{7, 0, 0})); // other values: left as muted
+                                           VolumeCase{7, 0, 0}), // other values: left as muted
+                         [](const auto& info) { return eng::format("Sound%d", info.param.sound); });
 
 TEST(AppLifecycle, BackgroundStopsTheClockOfTheScene) {
     HeadlessGame g;
@@ -195,6 +208,35 @@ struct RequestCase {
     float pixels, scale;
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << "text '" << c.text << "' reads " << c.n;
+}
+
+// The request text as an identifier: letters and digits stay, the rest is spelt out.
+std::string requestName(const char* text) {
+    std::string name = "Text";
+    if (!*text) name += "Empty";
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case ' ':
+            name += "Space";
+            break;
+        case '+':
+            name += "Plus";
+            break;
+        case '-':
+            name += "Minus";
+            break;
+        case '%':
+            name += "Percent";
+            break;
+        default:
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+    }
+    return name;
+}
+
 class ViewHeightRequest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(ViewHeightRequest, ParsesLikeAtoiAndAsksForAbsoluteTruncatedPercent) {
@@ -215,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"-20", -20, -21, 0.21f}, RequestCase{"  +75%", 75, 74, 0.74f},
                       RequestCase{"12abc", 12, 11, 0.11f}, RequestCase{"150", 150, 149, 1.49f},
                       // too many digits saturates instead of overflowing
-                      RequestCase{"99999999999", 2147483647, 2147483646.0f, 21474836.46f}));
+                      RequestCase{"99999999999", 2147483647, 2147483646.0f, 21474836.46f}),
+    [](const auto& info) { return requestName(info.param.text); });
 
 TEST(ViewHeight, InitialValueAsksForFullHeight) {
     app::resetGlobals();

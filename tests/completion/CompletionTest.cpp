@@ -74,6 +74,10 @@ struct BuildCase {
     eng::Vec2 sparkleAt;
 };
 
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CompletionBuild : public CompletionTest, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(CompletionBuild, MakesBothEffectsStoppedWithTheScenesData) {
@@ -157,6 +161,10 @@ struct VoiceCase {
     int freshLines;
     const char* navigation;
 };
+
+void PrintTo(const VoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CompletionVoice : public CompletionTest, public ::testing::WithParamInterface<VoiceCase> {};
 

@@ -34,6 +34,10 @@ struct OpCase {
     std::vector<eng::HostArg> args;
 };
 
+void PrintTo(const OpCase& c, std::ostream* os) {
+    *os << c.name << " calls " << c.method;
+}
+
 class BridgeOperation : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(BridgeOperation, CallsOneStaticMethod) {

@@ -65,6 +65,10 @@ struct LayoutCase {
     float boxRotation;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "window " << c.w << "x" << c.h << " " << c.background << " item " << c.item;
+}
+
 class PopupLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PopupLayout, PlacesItemsForTheOrientation) {
@@ -103,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{1024, 768, "popupScreen_bg.png", 5, {440, 313}, {880, 611}, 90},
                       LayoutCase{1280, 800, "popupScreen_bg.png", 10, {605, 121}, {880, 611}, 90},
                       LayoutCase{768, 1024, "Complete_PopupBg.png", 9, {180, 240}, {675, 850}, 0},
-                      LayoutCase{900, 900, "Complete_PopupBg.png", 2, {580, 740}, {675, 850}, 0}));
+                      LayoutCase{900, 900, "Complete_PopupBg.png", 2, {580, 740}, {675, 850}, 0}),
+    [](const auto& info) { return eng::format("Window%dx%d", info.param.w, info.param.h); });
 
 TEST(LanguagePopup, ChoosingStoresFlushesAndReturnsToTheMainScreen) {
     HeadlessGame g;
@@ -144,6 +149,13 @@ struct CloseCase {
     std::vector<std::string> calls;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << "View " << c.view << " calls";
+    if (c.calls.empty()) *os << " nothing";
+    for (const std::string& call : c.calls)
+        *os << " " << call;
+}
+
 class PopupClose : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(PopupClose, TellsTheHostByScreenAndRemovesThePopup) {
@@ -166,7 +178,8 @@ TEST_P(PopupClose, TellsTheHostByScreenAndRemovesThePopup) {
 INSTANTIATE_TEST_SUITE_P(Views, PopupClose,
                          ::testing::Values(CloseCase{1, {"mainScreenTrue", "showMore"}},
                                            CloseCase{2, {"showMore"}}, CloseCase{3, {}},
-                                           CloseCase{8, {}}));
+                                           CloseCase{8, {}}),
+                         [](const auto& info) { return eng::format("View%d", info.param.view); });
 
 TEST(LanguagePopup, OpenThenBackSendsNotShownHideShownShow) {
     HeadlessGame g;

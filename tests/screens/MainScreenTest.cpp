@@ -45,6 +45,10 @@ struct ArtCase {
     int languageId;
 };
 
+void PrintTo(const ArtCase& c, std::ostream* os) {
+    *os << (c.chosen ? "chosen" : "not chosen") << " code " << c.code << " " << c.title;
+}
+
 class MainLanguageArt : public ::testing::TestWithParam<ArtCase> {};
 
 TEST_P(MainLanguageArt, PicksTheStoredLanguagesPictures) {
@@ -80,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ArtCase{true, 7, "Title_dutch.png", 50, "BottomText_dutch.png", 7},
                       ArtCase{true, 11, "Title_English.png", 140, "BottomText_english.png", 11},
                       ArtCase{true, -3, "Title_English.png", 140, "BottomText_english.png", -3},
-                      ArtCase{false, 4, "Title_English.png", 140, "BottomText_english.png", 10}));
+                      ArtCase{false, 4, "Title_English.png", 140, "BottomText_english.png", 10}),
+    [](const auto& info) {
+        const int code = info.param.code;
+        return eng::format("%sCode%s%d", info.param.chosen ? "Chosen" : "NotChosen",
+                           code < 0 ? "Minus" : "", code < 0 ? -code : code);
+    });
 
 TEST(MainScreenBuild, TellsTheHostAndStartsTheMusic) {
     HeadlessGame g;

@@ -23,6 +23,10 @@ struct LayoutCase {
     eng::Vec2 scale;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "window " << c.w << "x" << c.h << " " << c.background;
+}
+
 class SplashLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SplashLayout, PlacesPicturesForTheOrientation) {
@@ -58,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {1.25f, 800 / 768.0f}},
                       LayoutCase{768, 1024, "splash_brightkite_portarit.png", {398, 236}, {1, 1}},
                       LayoutCase{
-                          2048, 1536, "splash_brightkite_landscape.png", {538, 203}, {1, 1}}));
+                          2048, 1536, "splash_brightkite_landscape.png", {538, 203}, {1, 1}}),
+    [](const auto& info) { return eng::format("Window%dx%d", info.param.w, info.param.h); });
 
 TEST(Splash, PlayStartsTheMusicThenOpensTheMainScreenAtOnce) {
     EventLog sink;

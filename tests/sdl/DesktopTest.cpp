@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,6 +24,49 @@ struct ArgsCase {
     bool autoplay;
     std::string autoplayDir;
 };
+
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    *os << "args";
+    if (c.args.empty()) *os << " none";
+    for (const std::string& a : c.args)
+        *os << " " << a;
+}
+
+// The arguments as an identifier: "--screenshot-at 2.5 b.png" becomes "ScreenshotAt_2p5_b_png".
+std::string argsName(const std::vector<std::string>& args) {
+    if (args.empty()) return "NoArgs";
+    std::string name;
+    for (const std::string& a : args) {
+        if (!name.empty()) name += '_';
+        if (a.rfind("--", 0) == 0) {
+            bool upper = true;
+            for (char ch : a.substr(2)) {
+                if (ch == '-') {
+                    upper = true;
+                    continue;
+                }
+                name +=
+                    upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+                upper = false;
+            }
+            continue;
+        }
+        for (size_t i = 0; i < a.size(); ++i) {
+            const char ch = a[i];
+            const bool digitNext =
+                i + 1 < a.size() && std::isdigit(static_cast<unsigned char>(a[i + 1]));
+            if (std::isalnum(static_cast<unsigned char>(ch)))
+                name += ch;
+            else if (ch == '-')
+                name += "Minus";
+            else if (ch == '.' && digitNext)
+                name += 'p'; // 2.5 -> 2p5
+            else
+                name += '_';
+        }
+    }
+    return name;
+}
 
 class DesktopArgsTest : public ::testing::TestWithParam<ArgsCase> {};
 
@@ -63,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--screenshot-at", "1"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--screenshot-at", "-1", "a.png"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--frames", "x"}, false, 0, 0, 0, false, ""},
-        ArgsCase{{"--fullscreen"}, false, 0, 0, 0, false, ""}));
+        ArgsCase{{"--fullscreen"}, false, 0, 0, 0, false, ""}),
+    [](const auto& info) { return argsName(info.param.args); });
 
 TEST(DesktopHost, BackKeyHandedToTheHostLeavesTheGame) {
     int exits = 0;

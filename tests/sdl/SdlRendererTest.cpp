@@ -117,6 +117,10 @@ struct MirrorCase {
     Rgb tl, tr, bl, br; // expected on screen
 };
 
+void PrintTo(const MirrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SdlMirrorTest : public SdlRendererTest, public ::testing::WithParamInterface<MirrorCase> {};
 
 TEST_P(SdlMirrorTest, QuadrantsEndUpWhereExpected) {
@@ -304,6 +308,10 @@ struct ScreenCase {
     const char* screen;
     double settle;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.screen << " after " << c.settle << "s";
+}
 
 class SdlMatchesCpuTest : public ::testing::TestWithParam<ScreenCase> {};
 

@@ -89,6 +89,11 @@ struct PoseCase {
     bool stands;
 };
 
+void PrintTo(const PoseCase& c, std::ostream* os) {
+    *os << "character " << c.character << (c.standingDraw ? " standing" : " sitting") << " draw"
+        << (c.stands ? " stands" : " sits");
+}
+
 class ToiletPose : public ToiletTest, public ::testing::WithParamInterface<PoseCase> {};
 
 TEST_P(ToiletPose, OnlyCharactersOneAndThreeStandOnTheirDraw) {
