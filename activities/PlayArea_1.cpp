@@ -127,10 +127,7 @@ bool PlayArea_1::init() {
     addChild(miniMenu_, 5);
     panel_->setMiniGameButton(mini_);
 
-    language_ = Sprite::create("Main_multi.png");
-    app::setDesignScale(*language_);
-    language_->setPosition(app::dp(kLanguagePlace));
-    addChild(language_, 100);
+    language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
     sparkle_ = ParticleSystem::create("Clening_TaskFinish.plist");
     sparkle_->setStartSize(5);

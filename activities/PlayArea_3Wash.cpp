@@ -48,8 +48,6 @@ bool PlayArea_3Wash::init() {
     st_.powderState = 0;
     st_.machineState = 0;
 
-    const float sx = app::designScaleX(), sy = app::designScaleY();
-
     background_ = Sprite::create("WM_bg.png");
     app::setDesignScale(*background_);
     background_->setPosition(app::dp(512, 384));
@@ -84,10 +82,7 @@ bool PlayArea_3Wash::init() {
     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
     panel_->fun_setSettings();
 
-    language_ = Sprite::create("Main_multi.png");
-    language_->setScale(sx, sy);
-    language_->setPosition(app::dp(kLanguagePlace));
-    addChild(language_, 100);
+    language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
     panel_->applySoundSwitch();
 

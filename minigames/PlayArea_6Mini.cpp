@@ -97,10 +97,7 @@ bool PlayArea_6Mini::init() {
     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::alphabet());
     panel_->fun_setSettings();
 
-    language_ = Sprite::create("Main_multi.png");
-    app::setDesignScale(*language_);
-    language_->setPosition(app::dp(kLanguagePlace));
-    addChild(language_, 100);
+    language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
     panel_->applySoundSwitch();
 

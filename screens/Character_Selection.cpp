@@ -85,10 +85,7 @@ bool Character_Selection::init() {
     backMenu_->setPosition(app::dp(kBackPlace));
     addChild(backMenu_, 10);
 
-    language_ = Sprite::create("Main_multi.png");
-    app::setDesignScale(*language_);
-    language_->setPosition(app::dp(kLanguagePlace));
-    addChild(language_, 4);
+    language_ = addLanguageButton(*this, kLanguagePlace, 4);
 
     particle_ = ParticleSystem::create("Char_Sel_Particle.plist");
     app::setDesignScale(*particle_);

@@ -182,3 +182,11 @@ std::shared_ptr<LanguageSelection> pressLanguageButton(Layer& screen, Node& butt
                               scaleTo(0.1f, endScale * m, endScale * m)));
     return openLanguagePopup(screen, slot);
 }
+
+SpritePtr addLanguageButton(Layer& screen, Vec2 place, int z) {
+    auto button = Sprite::create("Main_multi.png");
+    app::setDesignScale(*button);
+    button->setPosition(app::dp(place));
+    screen.addChild(button, z);
+    return button;
+}

@@ -3,11 +3,12 @@
 
 #include "app/Globals.h"
 #include "engine/Menu.h"
+#include "engine/Sprite.h"
 
 #include <memory>
 
 class LanguageSelection : public eng::Layer {
-public:
+  public:
     // The layer factory (builds the popup; sends its analytics hit).
     static std::shared_ptr<LanguageSelection> create();
     bool init() override;
@@ -19,13 +20,16 @@ public:
     void onExit() override;
     const char* typeName() const override { return "LanguageSelection"; }
 
-private:
+  private:
     eng::Vec2 touchPoint_;
 };
 
 // Opens the popup over `screen`: var_lang_open = 10, the popup stored in `slot`, added
 // at z-order 1000. Every screen with a language button uses this.
 std::shared_ptr<LanguageSelection> openLanguagePopup(eng::Layer& screen, PopupRef& slot);
+// The language button ("Main_multi.png") at full-screen scale at the design point `place`,
+// added to `screen` at z-order `z`.
+eng::SpritePtr addLanguageButton(eng::Layer& screen, eng::Vec2 place, int z);
 // The language button's press, the same on every screen that has one: "buttons.ogg", the
 // button squashes, hops back to its place `home` (a design point) 25 design units high and
 // settles at `endScale` times the mean design scale; then the popup opens over `screen`.
