@@ -1,0 +1,205 @@
+// The include graph keeps its layers: the engine core knows no backend and no game code,
+// game code includes only engine core headers, components never reach up into screens,
+// and screens never include one another. The rules are one table; the test walks the tree.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The layer a source path belongs to: "engine" for the core, "engine/<backend>" for a
+// backend, else its top folder. Empty for paths the rules do not cover.
+std::string layerOf(const std::string& path) {
+    const auto slash = path.find('/');
+    if (slash == std::string::npos) return {};
+    const std::string top = path.substr(0, slash);
+    if (top != "engine") return top;
+    const auto second = path.find('/', slash + 1);
+    return second == std::string::npos ? "engine" : path.substr(0, second);
+}
+
+bool isBackend(const std::string& layer) {
+    return layer.rfind("engine/", 0) == 0;
+}
+
+const std::set<std::string> kGame = {"app",        "screens",   "puppet",  "frame",
+                                     "activities", "minigames", "platform"};
+
+// Which layers each layer's quoted includes may name (besides its own).
+const std::map<std::string, std::set<std::string>> kMayUse = {
+    {"engine", {}},
+    {"app", {"engine", "platform"}},
+    {"platform", {"engine", "app"}},
+    {"puppet", {"engine", "app"}},
+    {"frame", {"engine", "app", "platform", "puppet", "screens"}},
+    {"screens", {"engine", "app", "platform", "puppet", "frame"}},
+    {"activities", {"engine", "app", "platform", "puppet", "frame", "screens"}},
+    {"minigames", {"engine", "app", "platform", "puppet", "frame", "screens"}},
+};
+
+// System headers of the libraries that only backends and entry points may see.
+const std::regex kBackendSystemHeader(
+    R"(^(SDL[^/]*\.h|SDL2/.*|curl/.*|jni\.h|emscripten.*|GL/.*|GLES2/.*|EGL/.*|pixman.*|cairo.*|pango.*|pocketsphinx.*)$)");
+
+// A file that is part of another screen's implementation, split out for size.
+const std::map<std::string, std::string> kPartOf = {
+    {"activities/KitchenMenuBook", "activities/PlayArea_1"},
+    {"activities/PlayArea_4ToiletHandWash", "activities/PlayArea_4Toilet"},
+};
+
+std::string stem(const std::string& path) {
+    const auto dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+// The screens: every source that registers one. Their headers are theirs alone.
+const std::set<std::string>& screenStems() {
+    static const std::set<std::string> stems = [] {
+        std::set<std::string> out;
+        const fs::path root = HABITS_SOURCE_DIR;
+        for (const char* top : {"screens", "activities", "minigames"}) {
+            for (const auto& e : fs::directory_iterator(root / top)) {
+                if (e.path().extension() != ".cpp") continue;
+                std::ifstream in(e.path());
+                std::stringstream text;
+                text << in.rdbuf();
+                if (text.str().find("\nDEFINE_SCREEN(") != std::string::npos)
+                    out.insert(stem(fs::relative(e.path(), root).generic_string()));
+            }
+        }
+        return out;
+    }();
+    return stems;
+}
+
+struct Include {
+    std::string target;
+    bool system = false;
+    int line = 0;
+};
+
+std::vector<Include> includesOf(const std::string& text) {
+    static const std::regex re(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> out;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        std::smatch m;
+        if (std::regex_search(line, m, re)) out.push_back({m[2].str(), m[1].str() == "<", n});
+    }
+    return out;
+}
+
+// Every rule the file at `path` (relative to the source root) breaks, one line each.
+std::vector<std::string> violations(const std::string& path, const std::string& text) {
+    std::vector<std::string> out;
+    const std::string from = layerOf(path);
+    const bool core = from == "engine";
+    const bool game = kGame.count(from) > 0;
+    if (!core && !game && !isBackend(from)) return out;
+    for (const Include& inc : includesOf(text)) {
+        const std::string where =
+            path + ":" + std::to_string(inc.line) + " includes " + inc.target + ": ";
+        if (inc.system) {
+            if ((core || game) && std::regex_match(inc.target, kBackendSystemHeader))
+                out.push_back(where + "a backend library, outside a backend");
+            continue;
+        }
+        const std::string to = layerOf(inc.target);
+        const std::string target = stem(inc.target);
+        if (screenStems().count(target) && target != stem(path)) {
+            const auto part = kPartOf.find(stem(path));
+            if (part == kPartOf.end() || part->second != target)
+                out.push_back(where + "only a screen's own files include its header");
+            continue;
+        }
+        if (to.empty() || to == from) continue;
+        if (isBackend(from)) {
+            if (to != "engine") out.push_back(where + "a backend reaches beyond the engine core");
+            continue;
+        }
+        if (isBackend(to)) {
+            out.push_back(where + "engine core or game code includes a backend");
+            continue;
+        }
+        const auto allowed = kMayUse.find(from);
+        if (allowed == kMayUse.end() || !allowed->second.count(to))
+            out.push_back(where + "layer " + from + " may not use " + to);
+    }
+    return out;
+}
+
+TEST(Layering, SourceTreeKeepsItsLayers) {
+    const fs::path root = HABITS_SOURCE_DIR;
+    std::vector<std::string> found;
+    int files = 0;
+    for (const char* top :
+         {"engine", "app", "screens", "puppet", "frame", "activities", "minigames", "platform"}) {
+        for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+            std::ifstream in(e.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const auto v = violations(fs::relative(e.path(), root).generic_string(), text.str());
+            found.insert(found.end(), v.begin(), v.end());
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 50);
+    std::string all;
+    for (const auto& v : found)
+        all += v + "\n";
+    EXPECT_TRUE(found.empty()) << all;
+}
+
+// The checker itself: each row is a file and an include that must be refused (or allowed).
+TEST(Layering, RulesCatchEachKindOfBreach) {
+    struct Row {
+        const char* path;
+        const char* include;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"engine/Node.cpp", "#include <SDL.h>", true},
+        {"engine/Node.cpp", "#include \"engine/sdl/SdlRenderer.h\"", true},
+        {"engine/Node.cpp", "#include \"app/Globals.h\"", true},
+        {"engine/Node.cpp", "#include \"engine/Action.h\"", false},
+        {"engine/Picture.cpp", "#include <png.h>", false},
+        {"engine/sdl/SdlRenderer.cpp", "#include \"engine/curl/CurlHttp.h\"", true},
+        {"engine/sdl/SdlRenderer.cpp", "#include \"app/Globals.h\"", true},
+        {"engine/sdl/SdlRenderer.cpp", "#include <SDL.h>", false},
+        {"screens/MainScreen.cpp", "#include \"screens/Character_Selection.h\"", true},
+        {"screens/MainScreen.cpp", "#include \"screens/LanguageSelection.h\"", false},
+        {"screens/MainScreen.cpp", "#include \"screens/MainScreen.h\"", false},
+        {"activities/PlayArea_2Brush.cpp", "#include \"activities/PlayArea_1.h\"", true},
+        {"activities/KitchenMenuBook.cpp", "#include \"activities/PlayArea_1.h\"", false},
+        {"activities/PlayArea_1.cpp", "#include \"activities/KitchenMenuBook.h\"", false},
+        {"activities/PlayArea_1.cpp", "#include \"minigames/PlayArea_6Mini.h\"", true},
+        {"frame/Completion.cpp", "#include \"activities/PlayArea_1.h\"", true},
+        {"puppet/CharacterRig.cpp", "#include \"frame/HintHand.h\"", true},
+        {"platform/demoClass.cpp", "#include \"engine/jni/JniHostCalls.h\"", true},
+        {"platform/demoClass.cpp", "#include <jni.h>", true},
+        {"app/ScreenFlow.cpp", "#include \"screens/MainScreen.h\"", true},
+        {"minigames/PlayArea_6Mini.cpp", "#include \"tools/runner/lib/Runner.h\"", true},
+    };
+    for (const Row& r : rows) {
+        const auto v = violations(r.path, std::string(r.include) + "\n");
+        EXPECT_EQ(!v.empty(), r.refused) << r.path << " " << r.include;
+    }
+}
+
+} // namespace
