@@ -89,6 +89,24 @@ TEST(RunnerScript, BadLinesExitTwoNamingTheLine) {
     }
 }
 
+TEST(RunnerScript, AnyWhiteSpaceIsBlankOrSplitsWords) {
+    // Lines of vertical tabs, form feeds and the like are blank lines.
+    Outcome blank = run("\v\n\f\n \v\t\f\r\nwait\v0.1\n\fback\f\nhost\fScaleMyView\v90\v\n");
+    EXPECT_EQ(blank.status, 0) << blank.err;
+    EXPECT_NE(blank.events.find(R"("callback":"ScaleMyView","text":"90")"), std::string::npos);
+    std::istringstream in("\v\n\ftap\v1\f2\v\n");
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseScript(in, commands, error)) << error;
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].line, 2);
+    EXPECT_EQ(commands[0].num, (std::vector<double>{1, 2}));
+    // A bad line among them is still the usual script error.
+    Outcome bad = run("\v\ntap\v1\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("script line 2: expected 'tap X Y'"), std::string::npos) << bad.err;
+}
+
 TEST(RunnerScript, BadOptionsExitTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"--window", "1024"},   {"--window", "0x768"},

@@ -17,10 +17,13 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
+// The white space the word splitter (operator>> in the C locale) splits on.
+constexpr const char* kSpace = " \t\n\v\f\r";
+
 std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
+    size_t b = s.find_first_not_of(kSpace);
     if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
+    size_t e = s.find_last_not_of(kSpace);
     return s.substr(b, e - b + 1);
 }
 
@@ -52,9 +55,9 @@ bool toInteger(const std::string& s, long long lo, long long hi, long long& v) {
 std::string restAfterWords(const std::string& line, int skip) {
     size_t pos = 0;
     for (int i = 0; i < skip; ++i) {
-        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_not_of(kSpace, pos);
         if (pos == std::string::npos) return {};
-        pos = line.find_first_of(" \t", pos);
+        pos = line.find_first_of(kSpace, pos);
         if (pos == std::string::npos) return {};
     }
     return trim(line.substr(pos));
@@ -63,6 +66,7 @@ std::string restAfterWords(const std::string& line, int skip) {
 // Parses one non-blank, non-comment line; returns "" or what is wrong with it.
 std::string parseLine(const std::string& line, ScriptCommand& c) {
     std::vector<std::string> w = words(line);
+    if (w.empty()) return "empty command";
     const std::string op = w[0];
     size_t args = w.size() - 1;
 
