@@ -73,9 +73,11 @@ bool writeAll(int fd, const std::string& s) {
     return true;
 }
 
+} // namespace
+
 // Splits into lines; the text must end with a newline after "end".
-bool parseStore(const std::string& text, std::map<std::string, std::pair<bool, int>>& out,
-                std::string& why) {
+bool parseStoreText(const std::string& text, StoreMap& out, std::string& why) {
+    out.clear();
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != kHeader) {
@@ -112,7 +114,7 @@ bool parseStore(const std::string& text, std::map<std::string, std::pair<bool, i
                 why = "bad boolean on line " + std::to_string(lineNo);
                 return false;
             }
-            out[key] = {true, value == "1"};
+            out[key] = StoreValue{true, value == "1"};
         } else if (kind == 'i') {
             int v = 0;
             auto r = std::from_chars(value.data(), value.data() + value.size(), v);
@@ -120,7 +122,7 @@ bool parseStore(const std::string& text, std::map<std::string, std::pair<bool, i
                 why = "bad integer on line " + std::to_string(lineNo);
                 return false;
             }
-            out[key] = {false, v};
+            out[key] = StoreValue{false, v};
         } else {
             why = "bad line " + std::to_string(lineNo);
             return false;
@@ -133,7 +135,13 @@ bool parseStore(const std::string& text, std::map<std::string, std::pair<bool, i
     return true;
 }
 
-} // namespace
+std::string storeText(const StoreMap& values) {
+    std::string text = std::string(kHeader) + "\n";
+    for (const auto& [k, v] : values)
+        text += (v.isBool ? "b " : "i ") + k + " " + std::to_string(v.v) + "\n";
+    text += "end\n";
+    return text;
+}
 
 FileStore::FileStore(std::string path, LogFn log) : path_(std::move(path)), log_(std::move(log)) {
     load();
@@ -168,7 +176,7 @@ void FileStore::load() {
         return;
     }
     std::string why;
-    std::map<std::string, std::pair<bool, int>> parsed;
+    StoreMap parsed;
     bool good = false;
     if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";
@@ -182,29 +190,35 @@ void FileStore::load() {
             if (in.bad())
                 why = "read error";
             else
-                good = parseStore(ss.str(), parsed, why);
+                good = parseStoreText(ss.str(), parsed, why);
         }
     }
     if (good) {
-        for (auto& [k, v] : parsed)
-            values_[k] = Value{v.first, v.second};
+        values_ = std::move(parsed);
         return;
     }
     // Keep the bad file for whoever wants to look, out of the way of the next flush.
-    std::string aside;
-    for (int n = 1; n < 10000; ++n) {
-        std::string candidate = path_ + ".corrupt-" + std::to_string(n);
-        struct stat cs;
-        if (::lstat(candidate.c_str(), &cs) != 0) {
-            aside = candidate;
-            break;
-        }
-    }
+    std::string aside = asideName();
     bool moved = !aside.empty() && ::rename(path_.c_str(), aside.c_str()) == 0;
     if (log_)
         log_("Store " + path_ + " is corrupt (" + why + "); " +
              (moved ? "kept as " + aside : "could not move it aside (" + errnoText() + ")") +
              "; starting empty");
+}
+
+std::string FileStore::asideName() const {
+    for (int n = 1; n < 10000; ++n) {
+        std::string candidate = path_ + ".corrupt-" + std::to_string(n);
+        struct stat cs;
+        if (::lstat(candidate.c_str(), &cs) != 0) return candidate;
+    }
+    return {};
+}
+
+bool FileStore::failing(const char* step) const {
+    if (!fault_ || !fault_(step)) return false;
+    errno = EIO;
+    return true;
 }
 
 bool FileStore::getBool(const std::string& key, bool fallback) const {
@@ -222,7 +236,7 @@ void FileStore::setBool(const std::string& key, bool v) {
         if (log_) log_("Store: refused key \"" + key + "\" (printable characters, no spaces)");
         return;
     }
-    values_[key] = Value{true, v ? 1 : 0};
+    values_[key] = StoreValue{true, v ? 1 : 0};
 }
 
 void FileStore::setInt(const std::string& key, int v) {
@@ -230,7 +244,7 @@ void FileStore::setInt(const std::string& key, int v) {
         if (log_) log_("Store: refused key \"" + key + "\" (printable characters, no spaces)");
         return;
     }
-    values_[key] = Value{false, v};
+    values_[key] = StoreValue{false, v};
 }
 
 bool FileStore::flush() {
@@ -242,37 +256,57 @@ bool FileStore::flush() {
     std::string error;
     if (!makeFolders(dir, error)) return fail(error);
 
-    std::string text = std::string(kHeader) + "\n";
-    for (const auto& [k, v] : values_)
-        text += (v.isBool ? "b " : "i ") + k + " " + std::to_string(v.v) + "\n";
-    text += "end\n";
-
+    const std::string text = storeText(values_);
     std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A file left by an interrupted flush goes; anything else there (a link, a folder)
+    // is damage: kept aside, never written through.
+    struct stat ts;
+    if (::lstat(tmp.c_str(), &ts) == 0) {
+        if (S_ISREG(ts.st_mode)) {
+            ::unlink(tmp.c_str());
+        } else {
+            std::string aside = asideName();
+            if (aside.empty() || ::rename(tmp.c_str(), aside.c_str()) != 0)
+                return fail(tmp + " is not a file and cannot be moved aside: " + errnoText());
+            if (log_)
+                log_("Store " + path_ + ": " + tmp + " was not a file (" +
+                     (S_ISLNK(ts.st_mode) ? "a link" : "not a regular file") + "); kept as " +
+                     aside);
+        }
+    }
+    int fd = failing("open-temp")
+                 ? -1
+                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + tmp + ": " + errnoText());
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+    bool written = !failing("write") && writeAll(fd, text);
+    if (!written || failing("fsync") || ::fsync(fd) != 0) {
         std::string e = errnoText();
         ::close(fd);
         ::unlink(tmp.c_str());
         return fail("cannot write " + tmp + ": " + e);
     }
-    if (::close(fd) != 0) {
+    if (::close(fd) != 0 || failing("close")) {
         std::string e = errnoText();
         ::unlink(tmp.c_str());
         return fail("cannot close " + tmp + ": " + e);
     }
     if (crashBeforeRename_) return false;
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (failing("rename") || ::rename(tmp.c_str(), path_.c_str()) != 0) {
         std::string e = errnoText();
         ::unlink(tmp.c_str());
         return fail("cannot replace the file: " + e);
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return fail("cannot open folder " + dir + " to sync it: " + errnoText());
-    int rc = ::fsync(dfd);
+    // The new file is in place: the values are written whatever the folder sync says.
+    auto warn = [this](const std::string& what) {
+        if (log_) log_("Store " + path_ + ": written, but " + what);
+        return true;
+    };
+    int dfd = failing("open-folder") ? -1 : ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return warn("cannot open folder " + dir + " to sync it: " + errnoText());
+    int rc = failing("sync-folder") ? -1 : ::fsync(dfd);
     std::string e = errnoText();
     ::close(dfd);
-    if (rc != 0) return fail("cannot sync folder " + dir + ": " + e);
+    if (rc != 0) return warn("cannot sync folder " + dir + ": " + e);
     return true;
 }
 

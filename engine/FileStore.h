@@ -4,7 +4,10 @@
 // Format: a text file, first line "littlehabits-store 1", then one "b KEY 0|1" or
 // "i KEY N" line per key, then "end". Keys are printable ASCII without spaces.
 // flush() writes atomically: a temp file beside it, fsync, rename over the old file,
-// fsync of the folder; a crash at any point leaves either the old or the new file.
+// fsync of the folder; a crash at any point leaves either the old or the new file. The
+// temp file is created afresh, never through a link: a link or anything else but a
+// file in its place is damage, set aside like a corrupt file. Once the new file is in
+// place the flush counts as written, even if the folder cannot be synced (logged).
 // A corrupt or unreadable file is logged, kept aside as "<file>.corrupt-<n>", and read
 // as empty; the game goes on and the next flush writes a good file.
 
@@ -16,8 +19,20 @@
 
 namespace eng {
 
+struct StoreValue {
+    bool isBool = false;
+    int v = 0;
+    bool operator==(const StoreValue&) const = default;
+};
+using StoreMap = std::map<std::string, StoreValue>;
+
+// The file's text for `values` (keys must be valid), and back. parseStoreText is false,
+// with the reason in `why`, unless `text` is one whole store file.
+std::string storeText(const StoreMap& values);
+bool parseStoreText(const std::string& text, StoreMap& out, std::string& why);
+
 class FileStore : public Store {
-public:
+  public:
     using LogFn = std::function<void(const std::string&)>;
     explicit FileStore(std::string path, LogFn log = {});
     // The data folder: `override` if given, else $HABITS_DATA_DIR, else
@@ -35,17 +50,21 @@ public:
     // Test hook: when set, flush stops after writing and syncing the temp file, before
     // the rename, as a crash there would.
     void setCrashBeforeRename(bool on) { crashBeforeRename_ = on; }
+    // Test hook: asked before each I/O step of a flush ("open-temp", "write", "fsync",
+    // "close", "rename", "open-folder", "sync-folder"); true makes that step fail (EIO).
+    using FaultFn = std::function<bool(const char* step)>;
+    void setFaultForTesting(FaultFn fn) { fault_ = std::move(fn); }
 
-private:
+  private:
     void load();
-    struct Value {
-        bool isBool;
-        int v;
-    };
+    // A free name "<file>.corrupt-<n>" to set damage aside under ("" if none is left).
+    std::string asideName() const;
+    bool failing(const char* step) const;
     std::string path_;
     LogFn log_;
-    std::map<std::string, Value> values_;
+    StoreMap values_;
     bool crashBeforeRename_ = false;
+    FaultFn fault_;
 };
 
 } // namespace eng

@@ -175,3 +175,57 @@ TEST(FileStore, DataDirPrefersOverrideThenEnvironment) {
             ::unsetenv(e.name);
     }
 }
+
+TEST(FileStore, ALinkInTheTempFilesPlaceIsSetAsideNeverWrittenThrough) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+    } cases[] = {{"link to a file", true}, {"dangling link", false}};
+    for (const auto& c : cases) {
+        svc::ScratchDir dir;
+        std::string path = dir.file(FileStore::kFileName);
+        std::string victim = dir.file("victim");
+        if (c.targetExists) svc::writeText(victim, "precious");
+        std::filesystem::create_symlink(victim, path + ".tmp");
+        Logged log;
+        FileStore s(path, log.fn());
+        s.setInt("MyLanguageCode", 3);
+        ASSERT_TRUE(s.flush()) << c.name;
+        if (c.targetExists)
+            EXPECT_EQ(svc::readText(victim), "precious") << c.name;
+        else
+            EXPECT_FALSE(std::filesystem::exists(victim)) << c.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)))
+            << c.name;
+        EXPECT_EQ(FileStore(path).getInt("MyLanguageCode"), 3) << c.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path + ".corrupt-1")) << c.name;
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_NE(log.lines[0].find("a link"), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST(FileStore, AFailingStepLeavesTheOldValuesUntilTheFileIsInPlace) {
+    struct Case {
+        const char* step;
+        bool written; // the flush reports the values written
+    } cases[] = {{"open-temp", false}, {"write", false},  {"fsync", false},
+                 {"close", false},     {"rename", false}, {"open-folder", true},
+                 {"sync-folder", true}};
+    for (const auto& c : cases) {
+        svc::ScratchDir dir;
+        std::string path = dir.file(FileStore::kFileName);
+        Logged log;
+        FileStore s(path, log.fn());
+        s.setInt("MyLanguageCode", 1);
+        ASSERT_TRUE(s.flush());
+        s.setInt("MyLanguageCode", 2);
+        std::string step = c.step;
+        s.setFaultForTesting([&step](const char* at) { return step == at; });
+        EXPECT_EQ(s.flush(), c.written) << c.step;
+        ASSERT_EQ(log.lines.size(), 1u) << c.step;
+        EXPECT_NE(log.lines[0].find(c.written ? "written, but" : "flush failed"), std::string::npos)
+            << log.lines[0];
+        EXPECT_EQ(FileStore(path).getInt("MyLanguageCode"), c.written ? 2 : 1) << c.step;
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << c.step;
+    }
+}
