@@ -109,8 +109,8 @@ void LanguageSelection::Button_TouchMethod(MenuItem* item) {
     if (tag >= 0 && tag < kLanguages) {
         LanguageID = tag;
         audio().playEffect("buttons.ogg");
+        // Both keys in one flush, so a crash keeps the old choice or the new one.
         store().setBool("IsLocalAppLanguage", true);
-        store().flush();
         store().setInt("MyLanguageCode", tag);
         store().flush();
         setPosition(564654592, 56456456);

@@ -28,6 +28,25 @@ ActionPtr titleBounce(float m, float sx1, float sy1, float sx2, float sy2, float
                     delay(5.0f));
 }
 
+// The language the child chose in the popup, or -1 if none was. A choice flag without
+// a code (a write cut short) is no choice; a code outside the 11 languages is English.
+int storedLanguage() {
+    constexpr int kEnglish = 10;
+    Store& s = store();
+    if (!s.getBool("IsLocalAppLanguage")) return -1;
+    // Two fallbacks tell a missing key from a stored value.
+    const int code = s.getInt("MyLanguageCode", -1);
+    if (code == -1 && s.getInt("MyLanguageCode", 0) == 0) {
+        logf("Stored language choice has no language code; using the language in use");
+        return -1;
+    }
+    if (code < 0 || code > kEnglish) {
+        logf("Stored language code %d is not one of the 11 languages; using English", code);
+        return kEnglish;
+    }
+    return code;
+}
+
 } // namespace
 
 MainScreen::LanguageArt MainScreen::languageArt(int languageId) {
@@ -74,7 +93,7 @@ bool MainScreen::init() {
     View = 1;
     titleBusy_ = 1;
 
-    if (store().getBool("IsLocalAppLanguage")) LanguageID = store().getInt("MyLanguageCode");
+    if (const int stored = storedLanguage(); stored >= 0) LanguageID = stored;
 
     const float sx = app::designScaleX(), sy = app::designScaleY();
     for (size_t i = 0; i < strips_.size(); ++i) {

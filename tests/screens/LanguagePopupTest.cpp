@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return eng::format("Window%dx%d", info.param.w, info.param.h); });
 
 TEST(LanguagePopup, ChoosingStoresFlushesAndReturnsToTheMainScreen) {
-    HeadlessGame g;
+    EventLog events;
+    HeadlessOptions o;
+    o.sink = &events;
+    HeadlessGame g(o);
     LanguageSelection* popup = openOnMain(g);
     ASSERT_NE(popup, nullptr);
     int flushes = g.memoryStore()->flushes();
@@ -122,7 +125,13 @@ TEST(LanguagePopup, ChoosingStoresFlushesAndReturnsToTheMainScreen) {
     EXPECT_EQ(effectCount(g, "buttons.ogg"), buttons + 1);
     EXPECT_TRUE(g.memoryStore()->getBool("IsLocalAppLanguage"));
     EXPECT_EQ(g.memoryStore()->getInt("MyLanguageCode"), 4);
-    EXPECT_EQ(g.memoryStore()->flushes(), flushes + 2);
+    // Both keys go in one flush: a crash keeps the old choice or the new one whole.
+    EXPECT_EQ(g.memoryStore()->flushes(), flushes + 1);
+    std::vector<std::string> writes;
+    for (const auto& e : events.events)
+        if (e.find("ev")->string() == "store")
+            writes.push_back(e.find("key") ? e.find("key")->string() : e.find("op")->string());
+    EXPECT_EQ(writes, (std::vector<std::string>{"IsLocalAppLanguage", "MyLanguageCode", "flush"}));
     EXPECT_EQ(popup->position(), eng::Vec2(564654592, 56456456));
     EXPECT_EQ(var_lang_open, 10);
     g.wait(0.1 - HeadlessGame::kFrame); // the tap took one frame already

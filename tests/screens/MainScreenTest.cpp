@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -43,6 +44,8 @@ struct ArtCase {
     float titleX;
     const char* bottom;
     int languageId;
+    bool hasCode = true;
+    const char* logged = nullptr; // a line that must be logged
 };
 
 void PrintTo(const ArtCase& c, std::ostream* os) {
@@ -55,7 +58,7 @@ TEST_P(MainLanguageArt, PicksTheStoredLanguagesPictures) {
     const auto& c = GetParam();
     HeadlessGame g(windowOf(1280, 800));
     g.memoryStore()->setBool("IsLocalAppLanguage", c.chosen);
-    g.memoryStore()->setInt("MyLanguageCode", c.code);
+    if (c.hasCode) g.memoryStore()->setInt("MyLanguageCode", c.code);
     g.host().clear();
     enterMain(g);
     MainScreen* m = mainOf(g);
@@ -74,6 +77,12 @@ TEST_P(MainLanguageArt, PicksTheStoredLanguagesPictures) {
     EXPECT_EQ(calls.back().className, host_classes::mainActivity());
     ASSERT_EQ(calls.back().args.size(), 1u);
     EXPECT_EQ(std::get<std::string>(calls.back().args[0]), std::to_string(c.languageId));
+    if (c.logged) {
+        bool found = false;
+        for (const auto& l : g.log().lines())
+            found = found || l.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << c.logged;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,13 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ArtCase{true, 4, "Title_russian.png", 90, "BottomText_russian.png", 4},
                       ArtCase{true, 0, "Title_chinese.png", 90, "BottomText_chinese.png", 0},
                       ArtCase{true, 7, "Title_dutch.png", 50, "BottomText_dutch.png", 7},
-                      ArtCase{true, 11, "Title_English.png", 140, "BottomText_english.png", 11},
-                      ArtCase{true, -3, "Title_English.png", 140, "BottomText_english.png", -3},
-                      ArtCase{false, 4, "Title_English.png", 140, "BottomText_english.png", 10}),
+                      // Codes outside the 11 languages are English, and logged.
+                      ArtCase{true, 11, "Title_English.png", 140, "BottomText_english.png", 10,
+                              true, "code 11 is not one of the 11 languages"},
+                      ArtCase{true, -3, "Title_English.png", 140, "BottomText_english.png", 10},
+                      ArtCase{true, 99999, "Title_English.png", 140, "BottomText_english.png", 10},
+                      ArtCase{true, INT_MIN, "Title_English.png", 140, "BottomText_english.png", 10,
+                              true, "code -2147483648 is not one"},
+                      ArtCase{false, 4, "Title_English.png", 140, "BottomText_english.png", 10},
+                      // A choice whose code was never written is no choice.
+                      ArtCase{true, 0, "Title_English.png", 140, "BottomText_english.png", 10,
+                              false, "no language code"}),
     [](const auto& info) {
-        const int code = info.param.code;
-        return eng::format("%sCode%s%d", info.param.chosen ? "Chosen" : "NotChosen",
-                           code < 0 ? "Minus" : "", code < 0 ? -code : code);
+        const long long code = info.param.code;
+        return eng::format("%sCode%s%lld%s", info.param.chosen ? "Chosen" : "NotChosen",
+                           code < 0 ? "Minus" : "", code < 0 ? -code : code,
+                           info.param.hasCode ? "" : "Missing");
     });
 
 TEST(MainScreenBuild, TellsTheHostAndStartsTheMusic) {
