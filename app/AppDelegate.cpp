@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
+#include "app/SoundSwitch.h"
 #include "platform/demoClass.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (frame.width == 2048 && frame.height == 1536) director.setDesignResolution({1024, 768});
     director.setDisplayStats(false);
     director.setFrameInterval(1.0 / 60);
+    loadSoundSwitch();
 
     auto scene = createScene("SplashActivity");
     if (!scene) scene = eng::Scene::create(); // black rather than no scene at all

@@ -2,6 +2,7 @@
 
 #include "app/Design.h"
 #include "app/ScreenFlow.h"
+#include "app/SoundSwitch.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "screens/LanguageSelection.h"
@@ -179,7 +180,7 @@ void SettingsPanel::fun_SoundAction(eng::MenuItem*) {
         setSoundPicture(false);
         if (!config_.soundResumesMusic) audio.setMusicVolume(0);
         audio.setEffectsVolume(0);
-        status_sound = 0;
+        app::rememberSoundSwitch(0);
     } else if (status_sound == 0) {
         setSoundPicture(true);
         if (config_.soundResumesMusic) {
@@ -189,7 +190,7 @@ void SettingsPanel::fun_SoundAction(eng::MenuItem*) {
         }
         audio.setEffectsVolume(1.0f);
         audio.playEffect(kClick);
-        status_sound = 1;
+        app::rememberSoundSwitch(1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Design.h"
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
+#include "app/SoundSwitch.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "platform/GoogleAnalytics.h"
@@ -246,13 +247,13 @@ void MainScreen::onTouchesBegan(const std::vector<Touch>& touches) {
             sound_->setPicture("Main_soundoff.png");
             audio().setEffectsVolume(0);
             audio().setMusicVolume(0);
-            status_sound = 0;
+            app::rememberSoundSwitch(0);
         } else if (status_sound == 0) {
             sound_->setPicture("Main_soundon.png");
             audio().setEffectsVolume(1.0f);
-            audio().setMusicVolume(1.0f);
+            audio().setMusicVolume(0.2f);
             audio().playEffect("buttons.ogg");
-            status_sound = 1;
+            app::rememberSoundSwitch(1);
         }
         return;
     }

@@ -4,12 +4,18 @@
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
 #include "app/ViewScale.h"
+#include "engine/FileStore.h"
 #include "engine/Json.h"
+#include "screens/MainScreen.h"
 #include "tools/runner/lib/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -312,6 +318,68 @@ TEST(ViewHeight, RequestsFromAnotherThreadArriveWhole) {
     g.wait(0.6);
     EXPECT_FLOAT_EQ(ScalePixels.load(), 199.0f);
     EXPECT_FLOAT_EQ(g.screen()->scaleY(), 1.99f);
+}
+
+} // namespace
+
+namespace {
+
+// A launch of the game with its settings in `dir`, showing a freshly built main screen.
+struct Launch {
+    explicit Launch(const std::string& dir) : game(options(dir)) { game.frames(1); }
+    static HeadlessOptions options(const std::string& dir) {
+        HeadlessOptions o;
+        o.dataDir = dir;
+        o.start = "MainScreen";
+        return o;
+    }
+    MainScreen& main() { return *dynamic_cast<MainScreen*>(game.screen()); }
+    void tapSound() {
+        eng::Vec2 c = game.centreOf(*main().soundButton());
+        game.tap(c.x, c.y);
+    }
+    HeadlessGame game;
+};
+
+std::string freshDir(const std::string& name) {
+    std::string dir = ::testing::TempDir() + name + "_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(SoundSwitch, RememberedAcrossLaunches) {
+    std::string dir = freshDir("sound_switch");
+    {
+        Launch l(dir);
+        EXPECT_EQ(status_sound, 1) << "a first launch has sound";
+        l.game.wait(2.0);
+        l.tapSound();
+        EXPECT_EQ(status_sound, 0);
+    }
+    {
+        Launch l(dir);
+        EXPECT_EQ(status_sound, 0);
+        EXPECT_EQ(l.main().soundButton()->pictureName(), "Main_soundoff.png");
+        EXPECT_FLOAT_EQ(l.game.audio().musicVolume(), 0);
+        l.game.wait(2.0);
+        l.tapSound();
+        EXPECT_FLOAT_EQ(l.game.audio().musicVolume(), 0.2f);
+    }
+    Launch l(dir);
+    EXPECT_EQ(status_sound, 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SoundSwitch, AStoreWithoutTheKeyReadsAsOn) {
+    std::string dir = freshDir("sound_switch_old");
+    std::ofstream(dir + "/" + eng::FileStore::kFileName)
+        << "littlehabits-store 1\nb IsLocalAppLanguage 1\ni MyLanguageCode 4\nend\n";
+    Launch l(dir);
+    EXPECT_EQ(status_sound, 1);
+    EXPECT_EQ(l.main().soundButton()->pictureName(), "Main_soundon.png");
+    EXPECT_EQ(LanguageID, 4) << "the old keys still read";
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/Design.h"
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
+#include "app/SoundSwitch.h"
 #include "engine/Engine.h"
 #include "screens/LanguageSelection.h"
 #include "tools/runner/lib/HeadlessGame.h"
@@ -281,6 +282,7 @@ TEST_F(FrameTest, SoundButtonTogglesVolumesAndPicture) {
         panel().applySoundSwitch();
         panel().fun_SoundAction();
         EXPECT_EQ(status_sound, 0);
+        EXPECT_FALSE(eng::store().getBool(app::kSoundSwitchKey, true));
         EXPECT_EQ(clicks(), 0); // no click when switching off
         EXPECT_EQ(panel().soundButton()->pictureName(), "Setting_soundoff.png");
         EXPECT_FLOAT_EQ(game->audio().effectsVolume(), 0);
@@ -292,6 +294,7 @@ TEST_F(FrameTest, SoundButtonTogglesVolumesAndPicture) {
 
         panel().fun_SoundAction();
         EXPECT_EQ(status_sound, 1);
+        EXPECT_TRUE(eng::store().getBool(app::kSoundSwitchKey, false));
         EXPECT_EQ(clicks(), 1);
         EXPECT_EQ(panel().soundButton()->pictureName(), "Setting_soundon.png");
         EXPECT_FLOAT_EQ(game->audio().effectsVolume(), 1.0f);

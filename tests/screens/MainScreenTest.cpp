@@ -129,7 +129,7 @@ TEST(MainScreenBuild, TellsTheHostAndStartsTheMusic) {
     EXPECT_EQ(effectCount(g, "Title.ogg"), 1);
 }
 
-TEST(MainScreenSound, SwitchOffThenOnUsesFullMusicVolume) {
+TEST(MainScreenSound, SwitchOffThenOnUsesTheUsualMusicVolume) {
     HeadlessGame g;
     enterMain(g);
     g.wait(2.0);
@@ -145,10 +145,9 @@ TEST(MainScreenSound, SwitchOffThenOnUsesFullMusicVolume) {
     tapNode(g, *m->soundButton());
     EXPECT_EQ(status_sound, 1);
     EXPECT_EQ(m->soundButton()->pictureName(), "Main_soundon.png");
-    EXPECT_FLOAT_EQ(g.audio().musicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(g.audio().musicVolume(), 0.2f);
     EXPECT_FLOAT_EQ(g.audio().effectsVolume(), 1.0f);
     EXPECT_EQ(effectCount(g, "buttons.ogg"), buttons + 1);
-    // The next screen's build sets the usual volume again.
     enterMain(g);
     EXPECT_FLOAT_EQ(g.audio().musicVolume(), 0.2f);
 }
