@@ -14,8 +14,14 @@ namespace {
 
 constexpr int kChannels = 16, kMaxChannels = 64;
 
-int mixVolume(float v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+// SDL_mixer's volume for a game volume, with the output stage's headroom taken off.
+int mixVolume(float v, float headroom) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME / headroom));
+}
+
+void limitOutput(void* limiter, Uint8* stream, int bytes) {
+    static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream),
+                                               bytes / static_cast<int>(sizeof(int16_t)));
 }
 
 } // namespace
@@ -32,17 +38,29 @@ SdlAudio::SdlAudio(Resolver resolve) : resolve_(std::move(resolve)) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format == AUDIO_S16SYS && channels > 0) {
+        limiter_ = std::make_unique<MixLimiter>(rate, channels);
+        Mix_SetPostMix(limitOutput, limiter_.get());
+        headroom_ = MixLimiter::kHeadroom;
+    } else {
+        logf("SdlAudio: the device took format %#x with %d channels; no output limiter", format,
+             channels);
+    }
     open_ = true;
     Mix_AllocateChannels(kChannels);
     channelHandle_.assign(kChannels, 0);
-    Mix_VolumeMusic(mixVolume(musicVolume_));
-    Mix_Volume(-1, mixVolume(effectsVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_, headroom_));
+    Mix_Volume(-1, mixVolume(effectsVolume_, headroom_));
 }
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
     if (music_) Mix_FreeMusic(music_);
     for (auto& [name, c] : chunks_)
         Mix_FreeChunk(c);
@@ -78,7 +96,7 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
     music_ = m;
     musicFile_ = file;
     musicLoop_ = loop;
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_, headroom_));
     Mix_PlayMusic(music_, loop ? -1 : 1);
 }
 
@@ -97,7 +115,7 @@ void SdlAudio::stopMusic() {
 
 void SdlAudio::setMusicVolume(float v) {
     musicVolume_ = std::clamp(v, 0.0f, 1.0f);
-    if (open_) Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (open_) Mix_VolumeMusic(mixVolume(musicVolume_, headroom_));
 }
 
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
@@ -129,7 +147,7 @@ unsigned SdlAudio::playEffect(const std::string& file, bool loop) {
         ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     }
     if (ch < 0) return handle; // still none free: this effect is dropped
-    Mix_Volume(ch, mixVolume(effectsVolume_));
+    Mix_Volume(ch, mixVolume(effectsVolume_, headroom_));
     if (ch >= static_cast<int>(channelHandle_.size())) channelHandle_.resize(ch + 1, 0);
     channelHandle_[ch] = handle;
     handles_[handle] = {ch, c};
@@ -168,7 +186,7 @@ void SdlAudio::stopAllEffects() {
 
 void SdlAudio::setEffectsVolume(float v) {
     effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
-    if (open_) Mix_Volume(-1, mixVolume(effectsVolume_));
+    if (open_) Mix_Volume(-1, mixVolume(effectsVolume_, headroom_));
 }
 
 } // namespace eng

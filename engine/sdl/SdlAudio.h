@@ -2,12 +2,15 @@
 // Sound through SDL_mixer: looped music, and effects cached by file name and played on
 // mixer channels. Formats are recognised from the file's contents, so Ogg data under a
 // ".m4a" name plays. Without an audio device the backend stays silent (one log line),
-// so the game runs the same on machines without sound.
+// so the game runs the same on machines without sound. The mixed output goes through a
+// limiter (MixLimiter), so several loud sounds at once never clip.
 
 #include "engine/Services.h"
+#include "engine/sdl/MixLimiter.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +51,8 @@ class SdlAudio : public Audio {
     Mix_Chunk* chunk(const std::string& file);
     Resolver resolve_;
     bool open_ = false;
+    std::unique_ptr<MixLimiter> limiter_; // used by the audio thread while the device is open
+    float headroom_ = 1.0f;               // how far below their volume sources are mixed
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
     bool musicLoop_ = false;
