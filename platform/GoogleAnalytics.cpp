@@ -91,6 +91,21 @@ bool plainHttpUrl(const std::string& url) {
     return true;
 }
 
+// A server's body as one log line: its start only, bytes outside printable ASCII as \xNN.
+std::string bodyForLog(const std::string& body) {
+    constexpr size_t kShown = 1024;
+    std::string out;
+    for (size_t i = 0; i < body.size() && i < kShown; ++i) {
+        auto c = static_cast<unsigned char>(body[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            out += static_cast<char>(c);
+        else
+            out += eng::format("\\x%02X", c);
+    }
+    if (body.size() > kShown) out += eng::format(" ... (%zu bytes in all)", body.size());
+    return out;
+}
+
 } // namespace
 
 AnalyticsSettings AnalyticsSettings::load() {
@@ -215,10 +230,8 @@ void GoogleAnalytics::onHttpRequestCompleted(const eng::HttpResponse* response) 
         eng::logf("error buffer: %s", response->error.c_str());
         return;
     }
-    std::fputs("Http Test, dump data: ", stdout);
-    std::fwrite(response->body.data(), 1, response->body.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    // Through the log, never standard output (the runner's event stream may be there).
+    eng::logf("Http Test, dump data: %s", bodyForLog(response->body).c_str());
 }
 
 void reportScreenView(eng::Node& screen, const char* screenName) {

@@ -144,7 +144,7 @@ TEST(AnalyticsHit, WithoutAnEndpointTheHitIsOnlyLogged) {
         g.log().contains("Analytics (not sent): " + analyticsUrl(s, "Mainview", 1024, 768)));
 }
 
-TEST(AnalyticsAnswer, SuccessLogsTheCodeThenThanksThenDumpsTheBody) {
+TEST(AnalyticsAnswer, SuccessLogsTheCodeThenThanksThenDumpsTheBodyToTheLog) {
     SettingsScope scope(testSettings("http://analytics.invalid/collect"));
     HeadlessOptions o;
     o.start = "MainScreen";
@@ -153,16 +153,25 @@ TEST(AnalyticsAnswer, SuccessLogsTheCodeThenThanksThenDumpsTheBody) {
     eng::HttpResponse r;
     r.succeeded = true;
     r.code = 200;
-    r.body = std::string("ok\0bytes", 8);
+    r.body = std::string("ok\0by\ntes\xff\\", 11);
     testing::internal::CaptureStdout();
     g.fakeHttp()->respond(r);
     g.frames(1);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(linesFrom(g, from),
-              (std::vector<std::string>{"POST test1 completed", "response code: 200",
-                                        "response code: HTTP Status Code: 200, tag = POST test1",
-                                        "Success. Thank You"}));
-    EXPECT_EQ(out, "Http Test, dump data: " + std::string("ok\0bytes", 8) + "\n");
+    // A big body: its start only, on one line.
+    r.body = std::string(8u << 20, 'x');
+    r.tag = "POST test1";
+    GoogleAnalytics::create()->onHttpRequestCompleted(&r);
+    // Standard output is the runner's event stream: nothing else writes there.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::vector<std::string> answer{"POST test1 completed", "response code: 200",
+                                          "response code: HTTP Status Code: 200, tag = POST test1",
+                                          "Success. Thank You"};
+    std::vector<std::string> expected = answer;
+    expected.push_back("Http Test, dump data: ok\\x00by\\x0Ates\\xFF\\x5C");
+    expected.insert(expected.end(), answer.begin(), answer.end());
+    expected.push_back("Http Test, dump data: " + std::string(1024, 'x') +
+                       " ... (8388608 bytes in all)");
+    EXPECT_EQ(linesFrom(g, from), expected);
 }
 
 TEST(AnalyticsAnswer, FailureLogsTheErrorAndDumpsNothing) {
@@ -295,7 +304,8 @@ TEST_F(LoopbackAnalytics, AnsweringServerGetsTheHitAndTheBodyIsDumped) {
               std::string::npos);
     EXPECT_TRUE(g->log().contains("response code: 200"));
     EXPECT_FALSE(g->log().contains("response failed"));
-    EXPECT_NE(out.find("Http Test, dump data: thanks\n"), std::string::npos);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(g->log().contains("Http Test, dump data: thanks"));
 }
 
 TEST_F(LoopbackAnalytics, NotFoundIsAFailureWithItsCode) {
