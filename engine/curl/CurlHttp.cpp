@@ -1,7 +1,10 @@
 #include "engine/curl/CurlHttp.h"
 
+#include "engine/Engine.h"
+
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -39,7 +42,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Timeouts{}) {}
 
-CurlHttpClient::CurlHttpClient(Timeouts t) : timeouts_(t) {
+CurlHttpClient::CurlHttpClient(Timeouts t, size_t maxPending)
+    : timeouts_(t), maxPending_(std::max<size_t>(1, maxPending)) {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     worker_ = std::thread([this] { run(); });
 }
@@ -68,8 +72,25 @@ void CurlHttpClient::send(HttpRequest request, HttpCallback done) {
         return;
     }
     queue_.push_back({std::move(request), std::move(done), post_});
+    std::vector<Job> dropped;
+    while (queue_.size() > 1 && queue_.size() + (busy_ ? 1 : 0) > maxPending_) {
+        dropped.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    const size_t limit = maxPending_;
     lock.unlock();
     cv_.notify_one();
+    for (Job& old : dropped) {
+        HttpResponse r;
+        r.tag = old.request.tag;
+        r.error = "dropped: too many requests waiting";
+        old.post([done = std::move(old.done), r = std::move(r), url = std::move(old.request.url),
+                  limit] {
+            logf("HTTP: %zu requests waiting or in flight; dropped the oldest, to %s", limit,
+                 url.c_str());
+            if (done) done(r);
+        });
+    }
 }
 
 void CurlHttpClient::run() {
@@ -81,9 +102,11 @@ void CurlHttpClient::run() {
             if (stopping_) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            busy_ = true;
         }
         HttpResponse r = perform(job.request);
         std::lock_guard<std::mutex> lock(m_);
+        busy_ = false;
         if (stopping_) {
             // The callback may hold game objects: let the engine's thread free it.
             dropped_.push_back(std::move(job));

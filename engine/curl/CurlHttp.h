@@ -3,7 +3,10 @@
 // a time with connect and total timeouts; each answer is handed to the poster the engine
 // attached, which runs it on the engine's thread. Destroying the client aborts the
 // request in flight and stops the worker; unanswered callbacks are dropped (on the
-// destroying thread, so whatever they hold is released there).
+// destroying thread, so whatever they hold is released there). At most `maxPending`
+// requests wait or are in flight: a new one beyond that drops the oldest waiting one,
+// which is answered as failed with a log line, so a hanging server cannot make the
+// queue grow without end.
 
 #include "engine/Services.h"
 
@@ -23,8 +26,9 @@ class CurlHttpClient : public HttpClient {
         long connectMs = 3000;
         long totalMs = 8000;
     };
+    static constexpr size_t kMaxPending = 32;
     CurlHttpClient();
-    explicit CurlHttpClient(Timeouts t);
+    explicit CurlHttpClient(Timeouts t, size_t maxPending = kMaxPending);
     ~CurlHttpClient() override;
     // Queues the request. Only http:// and https:// URLs are sent; redirects are not
     // followed. Without an attached poster the request is dropped (logged to stderr).
@@ -41,7 +45,9 @@ class CurlHttpClient : public HttpClient {
     void run();
     HttpResponse perform(const HttpRequest& request);
     Timeouts timeouts_;
+    size_t maxPending_;
     std::mutex m_;
+    bool busy_ = false; // a request is in flight
     std::condition_variable cv_;
     std::deque<Job> queue_;
     std::vector<Job> dropped_; // callbacks the worker gave up on, freed by the destructor

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/curl/CurlHttp.h"
+#include "engine/headless/Headless.h"
 #include "support/LoopbackHttpServer.h"
 
 #include "TestUtil.h"
@@ -25,9 +26,15 @@ struct Answer {
 
 struct Http : ::testing::Test {
     std::unique_ptr<Engine> engine;
-    void start(long connectMs = 1000, long totalMs = 2000) {
+    headless::CapturingLog* log = nullptr;
+    void start(long connectMs = 1000, long totalMs = 2000,
+               size_t maxPending = CurlHttpClient::kMaxPending) {
         Services s;
-        s.http = std::make_unique<CurlHttpClient>(CurlHttpClient::Timeouts{connectMs, totalMs});
+        s.http = std::make_unique<CurlHttpClient>(CurlHttpClient::Timeouts{connectMs, totalMs},
+                                                  maxPending);
+        auto l = std::make_unique<headless::CapturingLog>();
+        log = l.get();
+        s.log = std::move(l);
         s.resourceDirs = {"/nonexistent"};
         engine = std::make_unique<Engine>(std::move(s));
     }
@@ -153,4 +160,30 @@ TEST_F(Http, DestroyingTheEngineDropsAPendingCallbackAndItsCaptures) {
     engine.reset(); // aborts the transfer in flight rather than waiting a minute
     EXPECT_FALSE(ran);
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(Http, BehindAHangingServerTheQueueIsBoundedByDroppingTheOldest) {
+    LoopbackHttpServer server(LoopbackHttpServer::Mode::Hang);
+    start(500, 60000, 4);
+    std::vector<std::string> answered;
+    std::vector<std::string> errors;
+    for (int i = 0; i < 10; ++i)
+        engine->http().send(svc::request(server.url("/"), std::to_string(i)),
+                            [&](const HttpResponse& r) {
+                                answered.push_back(r.tag);
+                                errors.push_back(r.error);
+                            });
+    // Whether or not the first request is already in flight, four are held and the six
+    // oldest others are answered as dropped in the next frame, each with a log line.
+    frame();
+    ASSERT_EQ(answered.size(), 6u);
+    for (size_t i = 0; i < answered.size(); ++i) {
+        EXPECT_LT(std::stoi(answered[i]), 7) << "the newest are kept";
+        EXPECT_NE(errors[i].find("dropped"), std::string::npos) << errors[i];
+    }
+    int logged = 0;
+    for (const auto& l : log->lines())
+        logged += l.find("dropped the oldest") != std::string::npos;
+    EXPECT_EQ(logged, 6);
+    engine.reset(); // aborts the request in flight
 }
