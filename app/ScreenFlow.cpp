@@ -25,6 +25,13 @@ bool hasScreen(const std::string& name) {
     return registry().count(name) != 0;
 }
 
+std::vector<std::string> screenNames() {
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : registry())
+        out.push_back(name);
+    return out;
+}
+
 eng::ScenePtr createScene(const std::string& name) {
     auto it = registry().find(name);
     if (it == registry().end() || !it->second) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -20,6 +21,8 @@ using SceneFactory = std::function<eng::ScenePtr()>;
 // Registers a screen; returns true so it can initialise a static.
 bool registerScreen(const std::string& name, SceneFactory factory);
 bool hasScreen(const std::string& name);
+// The registered screens' names, sorted.
+std::vector<std::string> screenNames();
 // Builds the named screen's scene; null (one log line) if no such screen is registered.
 eng::ScenePtr createScene(const std::string& name);
 // Replaces the running scene by a new instance of the named screen. An unknown name

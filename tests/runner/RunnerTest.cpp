@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -213,6 +214,24 @@ TEST(RunnerMonkey, SurvivesTwoThousandEvents) {
         if (ev(j) == "input") ++inputs;
     EXPECT_GE(inputs, 2000);
     EXPECT_GT(scenes(r).size(), 1u) << "the monkey never left the splash";
+}
+
+TEST(RunnerScript, ListsTheScreens) {
+    Outcome r = run("", {"--list-screens"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.events.find("SplashActivity\n"), std::string::npos) << r.events;
+    EXPECT_NE(r.events.find("PlayArea_1\n"), std::string::npos) << r.events;
+}
+
+// The monkey walks the kitchen's path (feeding until the burp, then the bubble), so
+// random play from the splash gets everywhere.
+TEST(RunnerMonkey, FromTheSplashVisitsEveryScreen) {
+    Outcome r = run("monkey 20000 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> seen = scenes(r);
+    for (const std::string& screen : app::screenNames())
+        EXPECT_NE(std::find(seen.begin(), seen.end(), screen), seen.end())
+            << screen << " never reached";
 }
 
 // Random play started on each screen, with each character, ends without a crash.

@@ -110,7 +110,7 @@ void HeadlessGame::tap(float x, float y) {
     up(x, y);
 }
 
-void HeadlessGame::drag(float x1, float y1, float x2, float y2, double seconds) {
+void HeadlessGame::drag(float x1, float y1, float x2, float y2, double seconds, double hold) {
     down(x1, y1);
     int n = std::max(1, static_cast<int>(std::ceil(seconds / kFrame - 1e-6)));
     for (int i = 1; i <= n; ++i) {
@@ -118,6 +118,7 @@ void HeadlessGame::drag(float x1, float y1, float x2, float y2, double seconds) 
         float k = static_cast<float>(i) / static_cast<float>(n);
         move(x1 + (x2 - x1) * k, y1 + (y2 - y1) * k);
     }
+    wait(hold);
     up(x2, y2);
 }
 

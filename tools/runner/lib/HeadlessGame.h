@@ -48,8 +48,8 @@ public:
     void up(float x, float y, int id = 0);
     // down, one frame, up.
     void tap(float x, float y);
-    // down, one move per frame for `seconds`, up.
-    void drag(float x1, float y1, float x2, float y2, double seconds);
+    // down, one move per frame for `seconds`, `hold` seconds still at the end, up.
+    void drag(float x1, float y1, float x2, float y2, double seconds, double hold = 0);
     void back();
     void background();
     void foreground();

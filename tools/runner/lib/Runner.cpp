@@ -195,10 +195,12 @@ void doTap(HeadlessGame& g, float x, float y) {
     g.tap(x, y);
 }
 
-void doDrag(HeadlessGame& g, float x1, float y1, float x2, float y2, double s) {
-    note(g, "drag",
-         eng::Json::object().set("from", point(x1, y1)).set("to", point(x2, y2)).set("seconds", s));
-    g.drag(x1, y1, x2, y2, s);
+void doDrag(HeadlessGame& g, float x1, float y1, float x2, float y2, double s, double hold = 0) {
+    eng::Json f =
+        eng::Json::object().set("from", point(x1, y1)).set("to", point(x2, y2)).set("seconds", s);
+    if (hold > 0) f.set("hold", hold);
+    note(g, "drag", std::move(f));
+    g.drag(x1, y1, x2, y2, s, hold);
 }
 
 void doBack(HeadlessGame& g) {
@@ -255,16 +257,78 @@ class MonkeyRandom {
     uint32_t s_;
 };
 
-// Centres of the pictures shown in the running scene, inside the window, in draw order.
-void targets(HeadlessGame& g, const eng::Node& n, eng::Size win, std::vector<eng::Vec2>& out) {
+// A picture shown in the running scene: its name and its centre in world points,
+// rounded to whole points so that the monkey's choices do not hang on float details.
+struct Shown {
+    std::string picture;
+    eng::Vec2 at;
+};
+
+// The pictures shown in the running scene (visible, of some size, centre inside the
+// window), in draw order.
+void shownPictures(HeadlessGame& g, const eng::Node& n, eng::Size win, std::vector<Shown>& out) {
     for (const auto& c : n.children()) {
         if (!c->isVisible()) continue;
-        if (!c->pictureName().empty()) {
+        if (std::string picture = c->pictureName(); !picture.empty()) {
+            eng::Size s = c->contentSize();
+            eng::Vec2 a = c->convertToWorldSpace({0, 0}),
+                      b = c->convertToWorldSpace({s.width, s.height});
             eng::Vec2 p = g.centreOf(*c);
-            if (p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height) out.push_back(p);
+            p = eng::Vec2(std::round(p.x), std::round(p.y));
+            bool sized = std::fabs(b.x - a.x) >= 1 && std::fabs(b.y - a.y) >= 1;
+            if (sized && p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height)
+                out.push_back({std::move(picture), p});
         }
-        targets(g, *c, win, out);
+        shownPictures(g, *c, win, out);
     }
+}
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The kitchen's path, which random taps almost never walk: open the menu book, choose
+// dishes, hold each served dish to the mouth until it is eaten, tap the suggestion
+// bubble once the character has burped. Returns false when the scene shows no step.
+bool kitchenStep(HeadlessGame& g, MonkeyRandom& r, const std::vector<Shown>& shown) {
+    auto all = [&](auto pred) {
+        std::vector<eng::Vec2> out;
+        for (const Shown& s : shown)
+            if (pred(s.picture)) out.push_back(s.at);
+        return out;
+    };
+    auto pick = [&](const std::vector<eng::Vec2>& v) {
+        return v[static_cast<size_t>(r.below(static_cast<int>(v.size())))];
+    };
+    if (auto bubble = all([](const std::string& p) { return startsWith(p, "popup_"); });
+        !bubble.empty()) {
+        eng::Vec2 p = pick(bubble);
+        doTap(g, p.x, p.y);
+        return true;
+    }
+    if (auto dishes = all([](const std::string& p) { return startsWith(p, "Thumb_"); });
+        !dishes.empty()) {
+        eng::Vec2 p = pick(dishes);
+        doTap(g, p.x, p.y);
+        return true;
+    }
+    auto served = all([](const std::string& p) { return startsWith(p, "Move_Food"); });
+    auto lips = all([](const std::string& p) {
+        return startsWith(p, "char") && p.find("_lips_") != std::string::npos;
+    });
+    if (!served.empty() && !lips.empty()) {
+        eng::Vec2 a = pick(served), b = lips.front();
+        double seconds = r.between(15, 45) / 60.0, hold = r.between(300, 540) / 60.0;
+        doDrag(g, a.x, a.y, b.x, b.y, seconds, hold);
+        return true;
+    }
+    if (auto book = all([](const std::string& p) { return p == "Book_MENUBTN.png"; });
+        !book.empty()) {
+        eng::Vec2 p = pick(book);
+        doTap(g, p.x, p.y);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -297,19 +361,24 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
 void runMonkey(HeadlessGame& g, int n, uint32_t seed) {
     MonkeyRandom r(seed);
     note(g, "monkey", eng::Json::object().set("events", n).set("seed", seed));
+    std::vector<Shown> shown;
     for (int i = 0; i < n; ++i) {
         eng::Size win = g.director().winSize();
+        shown.clear();
+        if (eng::Scene* s = g.director().runningScene()) shownPictures(g, *s, win, shown);
         auto randomPoint = [&] {
             return eng::Vec2(static_cast<float>(r.below(static_cast<int>(win.width) + 1)),
                              static_cast<float>(r.below(static_cast<int>(win.height) + 1)));
         };
         auto targetPoint = [&] {
-            std::vector<eng::Vec2> t;
-            if (eng::Scene* s = g.director().runningScene()) targets(g, *s, win, t);
-            if (t.empty()) return randomPoint();
-            eng::Vec2 p = t[static_cast<size_t>(r.below(static_cast<int>(t.size())))];
-            return eng::Vec2(std::round(p.x), std::round(p.y));
+            if (shown.empty()) return randomPoint();
+            return shown[static_cast<size_t>(r.below(static_cast<int>(shown.size())))].at;
         };
+        // Half of the events walk a screen's path where it has one.
+        if (r.below(100) < 50 && kitchenStep(g, r, shown)) {
+            g.frames(1);
+            continue;
+        }
         int roll = r.below(100);
         if (roll < 35) {
             eng::Vec2 p = targetPoint();
@@ -467,6 +536,7 @@ const char* runnerUsage() {
            "  --events FILE     where the events go (default: standard output)\n"
            "  --real-http       send analytics hits over the network\n"
            "  --echo-log        copy the game's log lines to standard error\n"
+           "  --list-screens    print the registered screens, one a line\n"
            "  --help            this text\n";
 }
 
@@ -485,6 +555,8 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerArgs& out, std:
         long long n;
         if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--list-screens") {
+            out.listScreens = true;
         } else if (a == "--real-http") {
             out.options.realHttp = true;
         } else if (a == "--echo-log") {
@@ -544,6 +616,11 @@ int runnerMain(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
     if (ra.help) {
         out << runnerUsage();
+        return 0;
+    }
+    if (ra.listScreens) {
+        for (const std::string& name : app::screenNames())
+            out << name << "\n";
         return 0;
     }
     std::ifstream scriptFile;

@@ -88,6 +88,7 @@ struct RunnerArgs {
     RunnerOptions options;
     std::string scriptFile, eventsFile;
     bool help = false;
+    bool listScreens = false; // print the registered screens, one a line, and stop
 };
 bool parseRunnerArgs(const std::vector<std::string>& args, RunnerArgs& out, std::string& error);
 
