@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -230,7 +231,8 @@ float rnd11() {
 
 } // namespace
 
-std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::string* error) {
+std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::string* error,
+                                                 std::vector<std::string>* warnings) {
     std::map<std::string, PlistValue> kv;
     std::string why;
     if (!PlistReader(xml).read(kv, why)) {
@@ -241,16 +243,29 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::st
         if (error) *error = "not a particle description (no maxParticles)";
         return std::nullopt;
     }
-    auto num = [&kv](const char* key, float fallback) {
+    // A key's number (finite), or the fallback when it is missing or not a number.
+    auto number = [&kv](const char* key, double fallback) {
         auto it = kv.find(key);
         if (it == kv.end()) return fallback;
-        if (auto d = std::get_if<double>(&it->second)) return static_cast<float>(*d);
-        if (auto b = std::get_if<bool>(&it->second)) return *b ? 1.0f : 0.0f;
-        double d;
+        if (auto d = std::get_if<double>(&it->second)) return *d;
+        if (auto b = std::get_if<bool>(&it->second)) return *b ? 1.0 : 0.0;
         char* end = nullptr;
         const std::string& s = std::get<std::string>(it->second);
-        d = std::strtod(s.c_str(), &end);
-        return end && *end == '\0' && !s.empty() ? static_cast<float>(d) : fallback;
+        double d = std::strtod(s.c_str(), &end);
+        return end && *end == '\0' && !s.empty() && std::isfinite(d) ? d : fallback;
+    };
+    // Replacement art reaches this parser: values beyond what a particle effect can use
+    // are clamped (and noted), never converted out of range.
+    auto inRange = [&](const char* key, double fallback, double lo, double hi) {
+        double v = number(key, fallback);
+        if (v >= lo && v <= hi) return v;
+        double c = std::clamp(v, lo, hi);
+        if (warnings) warnings->push_back(format("%s %g is out of range; using %g", key, v, c));
+        return c;
+    };
+    auto num = [&](const char* key, float fallback) {
+        return static_cast<float>(
+            inRange(key, fallback, -kParticleValueLimit, kParticleValueLimit));
     };
     auto str = [&kv](const char* key) {
         auto it = kv.find(key);
@@ -259,7 +274,7 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::st
         return std::string();
     };
     ParticleConfig c;
-    c.maxParticles = std::max(0, static_cast<int>(num("maxParticles", 100)));
+    c.maxParticles = static_cast<int>(inRange("maxParticles", 100, 0, kMaxParticlesLimit));
     c.duration = num("duration", -1);
     c.life = std::max(0.0f, num("particleLifespan", 1));
     c.lifeVar = num("particleLifespanVariance", 0);
@@ -292,10 +307,10 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::st
     c.endColor = colour("finishColor", {1, 1, 1, 1});
     c.endColorVar = colour("finishColorVariance", {0, 0, 0, 0});
     c.emissionRate = std::max(0.0f, num("emissionRate", 0));
-    c.emitterType = static_cast<int>(num("emitterType", 0));
+    c.emitterType = static_cast<int>(inRange("emitterType", 0, 0, 1));
     // GL_ONE as the destination factor: light adds up.
     c.additive =
-        static_cast<int>(num("blendFuncDestination", 771)) == 1 || num("blendAdditive", 0) != 0;
+        std::trunc(number("blendFuncDestination", 771)) == 1 || number("blendAdditive", 0) != 0;
     c.textureFileName = str("textureFileName");
     if (c.emitterType == 1) c.gravity = {0, 0};
     return c;
@@ -307,9 +322,12 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(std::string_view plistNam
     std::string error;
     std::optional<ParticleConfig> cfg;
     if (text) {
-        cfg = parseParticlePlist(*text, &error);
+        std::vector<std::string> warnings;
+        cfg = parseParticlePlist(*text, &error, &warnings);
         if (!cfg)
             e.log().debug("Bad particle description: " + std::string(plistName) + ": " + error);
+        for (const auto& w : warnings)
+            e.log().debug("Particle description " + std::string(plistName) + ": " + w);
     }
     if (!cfg) {
         auto ps = createWithConfig(ParticleConfig{}, std::string(plistName));

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -21,7 +22,8 @@ struct ParticleConfig {
     int maxParticles = 100;
     float duration = -1; // -1: emits until stopped
     float life = 1, lifeVar = 0;
-    float startSize = 10, startSizeVar = 0, endSize = -1, endSizeVar = 0; // endSize -1: same as start
+    float startSize = 10, startSizeVar = 0, endSize = -1,
+          endSizeVar = 0; // endSize -1: same as start
     float angle = 90, angleVar = 0, speed = 0, speedVar = 0;
     Vec2 gravity, posVar;
     float radialAccel = 0, radialAccelVar = 0, tangentialAccel = 0, tangentialAccelVar = 0;
@@ -33,12 +35,20 @@ struct ParticleConfig {
     std::string textureFileName;
 };
 
-// Parses a plist particle description; nullopt (and `error`) if it is not one.
-std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::string* error = nullptr);
+// Limits of a description's values: maxParticles is 0..kMaxParticlesLimit, emitterType
+// 0 or 1, every other number within +-kParticleValueLimit.
+constexpr int kMaxParticlesLimit = 10000;
+constexpr double kParticleValueLimit = 1e6;
+
+// Parses a plist particle description; nullopt (and `error`) if it is not one. Values
+// out of range are clamped, each with a line in `warnings`.
+std::optional<ParticleConfig> parseParticlePlist(const std::string& xml,
+                                                 std::string* error = nullptr,
+                                                 std::vector<std::string>* warnings = nullptr);
 
 struct Particle {
-    Vec2 pos;        // in the system's parent space
-    Vec2 dir;        // velocity, points per second
+    Vec2 pos; // in the system's parent space
+    Vec2 dir; // velocity, points per second
     Color4F color, deltaColor;
     float size = 0, deltaSize = 0;
     float rotation = 0, deltaRotation = 0;
@@ -47,7 +57,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Node {
-public:
+  public:
     // Loads the description by file name (a missing or bad file logs and gives an empty,
     // inactive system so the game goes on).
     static std::shared_ptr<ParticleSystem> create(std::string_view plistName);
@@ -74,7 +84,7 @@ public:
     const char* typeName() const override { return "ParticleSystem"; }
     std::string pictureName() const override { return fileName_; }
 
-private:
+  private:
     void emit();
     ParticleConfig cfg_;
     std::string fileName_;

@@ -241,6 +241,48 @@ TEST_F(Particles, LoadsByNameAndSurvivesMissingOrBadFiles) {
     EXPECT_TRUE(log->contains("Bad particle description: bad.plist"));
 }
 
+TEST_F(Particles, OutOfRangeValuesAreClampedAndLogged) {
+    const char* huge = R"(<plist><dict>
+        <key>maxParticles</key><integer>99999999999</integer>
+        <key>emitterType</key><real>-3e12</real>
+        <key>blendFuncDestination</key><integer>1e30</integer>
+        <key>speed</key><real>1e300</real>
+        <key>particleLifespan</key><string>1e400</string>
+    </dict></plist>)";
+    struct Case {
+        const char* key;
+        double value, expected;
+    } cases[] = {{"maxParticles", 99999999999.0, kMaxParticlesLimit},
+                 {"maxParticles", -1e20, 0},
+                 {"emitterType", 7, 1},
+                 {"speed", -1e300, -kParticleValueLimit}};
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        auto cfg = parseParticlePlist(format("<plist><dict><key>maxParticles</key><real>5</real>"
+                                             "<key>%s</key><real>%g</real></dict></plist>",
+                                             c.key, c.value),
+                                      nullptr, &warnings);
+        ASSERT_TRUE(cfg) << c.key;
+        double got = std::string(c.key) == "maxParticles"  ? cfg->maxParticles
+                     : std::string(c.key) == "emitterType" ? cfg->emitterType
+                                                           : cfg->speed;
+        EXPECT_EQ(got, c.expected) << c.key << " " << c.value;
+        ASSERT_EQ(warnings.size(), 1u) << c.key;
+        EXPECT_NE(warnings[0].find(std::string(c.key) + " "), std::string::npos) << warnings[0];
+    }
+    svc::writeText(assets.file("huge.plist"), huge);
+    auto ps = ParticleSystem::create("huge.plist");
+    EXPECT_EQ(ps->config().maxParticles, kMaxParticlesLimit);
+    EXPECT_EQ(ps->config().emitterType, 0);
+    EXPECT_FALSE(ps->config().additive); // 1e30 is not GL_ONE
+    EXPECT_FLOAT_EQ(ps->config().speed, static_cast<float>(kParticleValueLimit));
+    EXPECT_FLOAT_EQ(ps->life(), 1); // not a finite number: the default
+    EXPECT_TRUE(log->contains(
+        "Particle description huge.plist: maxParticles 1e+11 is out of range; using 10000"));
+    run(*ps, 3);
+    EXPECT_LE(ps->particleCount(), static_cast<size_t>(kMaxParticlesLimit));
+}
+
 TEST_F(Particles, RunOnStageByTheDirectorAndLeaveATrail) {
     auto scene = Scene::create();
     auto ps = ParticleSystem::createWithConfig(simple(100, 10, 60), "stage");
