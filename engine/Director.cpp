@@ -178,15 +178,22 @@ void Director::update(double dt) {
         for (auto& n : nodes)
             n->stepTimers(fdt);
     }
+    bool left = false;
     if (fade_.active) {
         fade_.elapsed += dt;
         if (fade_.elapsed >= fade_.duration - 1e-6) {
             ScenePtr old = std::move(fade_.from);
             fade_ = Fade{};
             exitScene(old);
+            left = true;
         }
     }
+    ScenePtr before = running_;
     applyPending();
+    left = left || (before && before != running_ && !fade_.active);
+    before.reset();
+    // The scene that left is gone with its nodes: so are the pictures only it used.
+    if (left) engine_.resources().dropUnused();
 }
 
 // --- Input ---------------------------------------------------------------------------

@@ -144,6 +144,7 @@ void rasterize(const std::vector<DrawQuad>& quads, Image& canvas,
         int x1 = std::min(W, static_cast<int>(std::ceil(bounds.maxX())));
         int y0 = std::max(0, static_cast<int>(std::floor(bounds.minY())));
         int y1 = std::min(H, static_cast<int>(std::ceil(bounds.maxY())));
+        if (q.picture) q.picture->keepPixels();
         const Image* tex = q.picture ? &q.picture->image() : nullptr;
         if (tex && (tex->width <= 0 || tex->height <= 0)) continue;
         for (int py = y0; py < y1; ++py) {

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,39 +28,98 @@ void fillChecker(Image& img, int w, int h) {
 
 } // namespace
 
+namespace {
+
+std::atomic<uint64_t> gNextId{1};
+std::atomic<size_t> gDecoded{0}, gPeakDecoded{0};
+
+size_t bytesOf(const Image& img) {
+    return img.rgba.size();
+}
+
+} // namespace
+
 Picture::Picture(std::string name, int width, int height, std::string path, bool placeholder)
     : name_(std::move(name)), width_(width), height_(height), path_(std::move(path)),
-      placeholder_(placeholder) {}
+      placeholder_(placeholder), inMemory_(false), id_(gNextId++) {}
 
 Picture::Picture(std::string name, int width, int height)
-    : name_(std::move(name)), width_(width), height_(height), placeholder_(false) {
-    std::call_once(decoded_, [&] {
-        image_.width = width_;
-        image_.height = height_;
-        image_.rgba.assign(
-            static_cast<size_t>(width_ > 0 ? width_ : 0) * (height_ > 0 ? height_ : 0) * 4, 0);
-    });
+    : name_(std::move(name)), width_(width), height_(height), placeholder_(false), inMemory_(true),
+      id_(gNextId++) {
+    image_.width = width_;
+    image_.height = height_;
+    image_.rgba.assign(
+        static_cast<size_t>(width_ > 0 ? width_ : 0) * (height_ > 0 ? height_ : 0) * 4, 0);
+    resident_ = true;
+}
+
+Picture::~Picture() {
+    drop();
+}
+
+void Picture::hold(Image&& img) const {
+    image_ = std::move(img);
+    resident_ = true;
+    if (inMemory_) return;
+    size_t now = gDecoded += bytesOf(image_);
+    size_t peak = gPeakDecoded.load();
+    while (now > peak && !gPeakDecoded.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void Picture::drop() const {
+    if (!resident_) return;
+    if (!inMemory_) gDecoded -= bytesOf(image_);
+    image_ = Image{};
+    resident_ = false;
 }
 
 const Image& Picture::image() const {
-    std::call_once(decoded_, [this] {
-        if (placeholder_ || path_.empty()) {
-            fillChecker(image_, width_ > 0 ? width_ : 64, height_ > 0 ? height_ : 64);
-            return;
-        }
+    if (resident_) return image_;
+    Image img;
+    int w = width_ > 0 ? width_ : 64, h = height_ > 0 ? height_ : 64;
+    if (placeholder_ || path_.empty() || failed_) {
+        fillChecker(img, w, h);
+    } else {
         std::string error;
-        if (!decodePng(path_, image_, &error)) {
+        if (!decodePng(path_, img, &error)) {
             logf("Bad picture: %s: cannot decode (%s); showing a stand-in", name_.c_str(),
                  error.c_str());
-            fillChecker(image_, width_ > 0 ? width_ : 64, height_ > 0 ? height_ : 64);
+            failed_ = true;
+            fillChecker(img, w, h);
         }
-    });
+    }
+    hold(std::move(img));
     return image_;
+}
+
+void Picture::releasePixels() const {
+    if (!inMemory_ && !keep_) drop();
+}
+
+bool Picture::adoptPixels(Image&& img) const {
+    if (resident_ || img.width != width_ || img.height != height_ ||
+        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
+        return false;
+    hold(std::move(img));
+    return true;
 }
 
 Image& Picture::mutableImage() {
     image();
     return image_;
+}
+
+size_t Picture::decodedBytes() {
+    return gDecoded.load();
+}
+
+size_t Picture::peakDecodedBytes() {
+    return gPeakDecoded.load();
+}
+
+void Picture::resetPeakDecodedBytes() {
+    gPeakDecoded.store(gDecoded.load());
 }
 
 bool readPngSize(const std::string& path, int& width, int& height) {

@@ -1,9 +1,9 @@
 #pragma once
-// Pictures: named images whose size is read from the file, with pixels decoded on demand.
+// Pictures: named images whose size is read from the file. Pixels are decoded on demand
+// and may be let go once a backend holds its own copy; they are decoded again if needed.
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,30 +19,62 @@ struct Image {
     std::vector<uint8_t> rgba;
 };
 
-class Picture {
-public:
+class Picture : public std::enable_shared_from_this<Picture> {
+  public:
     Picture(std::string name, int width, int height, std::string path, bool placeholder);
     // A picture whose pixels live in memory (render textures).
     Picture(std::string name, int width, int height);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The file the pixels come from ("" for a stand-in or an in-memory picture).
+    const std::string& path() const { return path_; }
+    // Never reused within a process, unlike the address: backends key their copies by it.
+    uint64_t id() const { return id_; }
     // True when the file was missing and a stand-in is shown instead.
     bool isPlaceholder() const { return placeholder_; }
-    // The decoded pixels (decoded once, on first use; a stand-in pattern if decoding fails).
+    // The decoded pixels: decoded on first use and again after releasePixels() (a stand-in
+    // pattern if decoding fails).
     const Image& image() const;
+    // True while the decoded pixels are held.
+    bool hasPixels() const { return resident_; }
+    // A backend that holds its own copy (a texture) calls this: a picture read from a file
+    // forgets its pixels until image() is asked again (the texture was lost). In-memory
+    // pictures and pictures kept with keepPixels() hold on to theirs.
+    void releasePixels() const;
+    // The pixels stay: the CPU rasteriser reads them on every draw.
+    void keepPixels() const { keep_ = true; }
+    // Takes pixels decoded elsewhere (ahead of the first draw). Ignored, returning false,
+    // when pixels are held already or `img` does not have the picture's size.
+    bool adoptPixels(Image&& img) const;
     // Writable pixels for in-memory pictures; call touch() after changing them.
     Image& mutableImage();
     void touch() { ++version_; }
     // Changes whenever the pixels change, so backends know when to re-upload.
     uint64_t version() const { return version_; }
 
-private:
+    // Bytes of decoded file pictures held now by all pictures, and the most held at once
+    // since the last resetPeakDecodedBytes().
+    static size_t decodedBytes();
+    static size_t peakDecodedBytes();
+    static void resetPeakDecodedBytes();
+
+  private:
+    void hold(Image&& img) const;
+    void drop() const;
+
     std::string name_;
     int width_, height_;
     std::string path_;
     bool placeholder_;
-    mutable std::once_flag decoded_;
+    bool inMemory_;
+    uint64_t id_;
+    mutable bool resident_ = false;
+    mutable bool keep_ = false;
+    mutable bool failed_ = false; // decoding failed once: the stand-in from then on
     mutable Image image_;
     uint64_t version_ = 1;
 };

@@ -116,6 +116,10 @@ PicturePtr Resources::picture(std::string_view name) {
     return pic;
 }
 
+size_t Resources::dropUnused() {
+    return std::erase_if(pictures_, [](const auto& kv) { return kv.second.use_count() == 1; });
+}
+
 std::optional<std::string> Resources::readFile(std::string_view name, std::string_view kind) {
     std::string path = resolve(name, kind);
     if (path.empty()) return std::nullopt;

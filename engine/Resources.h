@@ -18,7 +18,7 @@
 namespace eng {
 
 class Resources {
-public:
+  public:
     // `log` receives one line per missing name (first time only).
     explicit Resources(std::vector<std::string> searchDirs,
                        std::function<void(const std::string&)> log = {});
@@ -33,12 +33,16 @@ public:
     std::string find(std::string_view name) const;
     // The named picture; a visible placeholder (64x64 checker) when it is missing.
     PicturePtr picture(std::string_view name);
+    // Forgets cached pictures that nothing else holds any more (a screen has gone);
+    // returns how many. Asking for one again reads it afresh.
+    size_t dropUnused();
+    size_t cachedPictures() const { return pictures_.size(); }
     // The file's whole contents, or nullopt when missing or unreadable (logged).
     std::optional<std::string> readFile(std::string_view name, std::string_view kind = "file");
     // Names that were asked for and not found.
     const std::set<std::string>& missing() const { return missing_; }
 
-private:
+  private:
     std::vector<std::string> dirs_;
     std::function<void(const std::string&)> log_;
     std::unordered_map<std::string, PicturePtr> pictures_;

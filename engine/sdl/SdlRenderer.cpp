@@ -53,13 +53,16 @@ AffineTransform SdlRenderer::worldToFrame(const Director& director) {
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Picture* picture) {
-    auto [it, fresh] = textures_.try_emplace(picture);
+    auto [it, fresh] = textures_.try_emplace(picture->id());
     Entry& e = it->second;
     e.lastUsed = frame_;
+    if (fresh) {
+        e.owner = picture->weak_from_this();
+        e.owned = !e.owner.expired();
+    }
     if (!fresh && e.version == picture->version()) return e.texture;
-    // Pictures whose pixels change (render textures) are in memory; their address may be
-    // reused by a new one once they are gone, so their textures never outlive a frame
-    // that does not draw them.
+    // Pictures whose pixels change (render textures) are in memory; their textures never
+    // outlive a frame that does not draw them.
     if (picture->version() > 1 || picture->name().starts_with("(")) e.inMemory = true;
     e.version = picture->version();
     const Image& img = picture->image();
@@ -88,6 +91,8 @@ SDL_Texture* SdlRenderer::textureFor(const Picture* picture) {
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(e.texture, nullptr, img.rgba.data(), img.width * 4);
+    // The texture is a copy; a file picture's own pixels can go.
+    picture->releasePixels();
     return e.texture;
 }
 
@@ -190,7 +195,8 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
 void SdlRenderer::sweep() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const Entry& e = it->second;
-        bool stale = e.inMemory ? e.lastUsed < frame_ : e.lastUsed + kKeepUnusedFrames < frame_;
+        bool stale = (e.owned && e.owner.expired()) ||
+                     (e.inMemory ? e.lastUsed < frame_ : e.lastUsed + kKeepUnusedFrames < frame_);
         if (stale) {
             if (e.texture) SDL_DestroyTexture(e.texture);
             it = textures_.erase(it);

@@ -50,6 +50,8 @@ class SdlRenderer {
         uint64_t version = 0;
         uint64_t lastUsed = 0;
         bool inMemory = false; // a render texture: dropped as soon as a frame skips it
+        bool owned = false;    // `owner` was set: the texture goes when the picture does
+        std::weak_ptr<const Picture> owner;
     };
     SDL_Texture* textureFor(const Picture* picture);
     void flush(SDL_Texture* texture, bool additive);
@@ -57,7 +59,7 @@ class SdlRenderer {
     void sweep();
 
     SDL_Renderer* renderer_;
-    std::unordered_map<const Picture*, Entry> textures_;
+    std::unordered_map<uint64_t, Entry> textures_; // by Picture::id()
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawQuad> list_;

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/Action.h"
+#include "engine/Sprite.h"
 
 using namespace eng;
 
@@ -155,6 +156,38 @@ TEST_F(Scenes, FadeRunsTheNewSceneAndBlocksInput) {
     director().backKey();
     EXPECT_EQ(newLayer->events, (std::vector<std::string>{"began", "ended", "back"}));
     EXPECT_EQ(transitions(), (std::vector<std::string>{"fade:0.5"}));
+}
+
+TEST_F(Scenes, PicturesOnlyTheLeavingSceneUsedAreDroppedWhenItGoes) {
+    auto sceneWith = [](std::initializer_list<const char*> pictures) {
+        auto s = Scene::create();
+        for (const char* p : pictures)
+            s->addChild(Sprite::create(p));
+        return s;
+    };
+    auto cached = [this](const char* name) {
+        // Held by the caller while asked, so it is not dropped by asking.
+        return engine_.resources().picture(name)->id();
+    };
+    director().runWithScene(sceneWith({"old.png", "shared.png"}));
+    first_.reset();
+    firstLayer_.reset();
+    uint64_t oldId = cached("old.png"), sharedId = cached("shared.png");
+
+    director().replaceScene(sceneWith({"shared.png", "new.png"}));
+    frames(1);
+    EXPECT_EQ(engine_.resources().cachedPictures(), 2u);
+    EXPECT_EQ(cached("shared.png"), sharedId);
+    EXPECT_NE(cached("old.png"), oldId);
+
+    // Through a fade, the outgoing scene's pictures stay until the fade ends.
+    engine_.resources().dropUnused();
+    director().replaceScene(sceneWith({"last.png"}), Transition::fade(0.2f));
+    frames(2);
+    EXPECT_EQ(engine_.resources().cachedPictures(), 3u);
+    frames(12);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(engine_.resources().cachedPictures(), 1u);
 }
 
 TEST_F(Scenes, RequestsDuringAFadeWaitAndTheLastWins) {

@@ -280,6 +280,51 @@ TEST_F(SdlRendererTest, RenderTextureIsUploadedAgainWhenItChanges) {
     EXPECT_EQ(target.drawer()->textureCount(), 1u);
 }
 
+TEST_F(SdlRendererTest, FilePicturesLetGoOfTheirPixelsOnceUploaded) {
+    window(100, 100, 100, 100);
+    std::string dir = std::string(::testing::TempDir()) + "sdl_pics_" + std::to_string(getpid());
+    std::string blue = dir + "_blue.png", red = dir + "_red.png";
+    eng::Image px;
+    px.width = px.height = 10;
+    px.rgba.assign(10 * 10 * 4, 255);
+    for (size_t i = 0; i < px.rgba.size(); i += 4)
+        px.rgba[i] = px.rgba[i + 1] = 0;
+    ASSERT_TRUE(eng::writePng(blue, px));
+    for (size_t i = 0; i < px.rgba.size(); i += 4)
+        px.rgba[i] = 255, px.rgba[i + 2] = 0;
+    ASSERT_TRUE(eng::writePng(red, px));
+
+    auto pic = std::make_shared<eng::Picture>("blue.png", 10, 10, blue, false);
+    auto s = eng::Sprite::createWithPicture(pic);
+    s->setPosition(50, 50);
+    scene_->addChild(s);
+    eng::SoftwareTarget target(100, 100);
+    eng::Image img;
+    target.draw(*engine_);
+    target.readPixels(img);
+    expectNear(img, 50, 50, kBlue, 0);
+    EXPECT_FALSE(pic->hasPixels());
+
+    // A lost context: the picture is decoded again for the new texture.
+    target.drawer()->dropTextures();
+    target.draw(*engine_);
+    target.readPixels(img);
+    expectNear(img, 50, 50, kBlue, 0);
+
+    // A picture that is gone takes its texture with it; whatever comes next, even at the
+    // same address, gets its own.
+    s->setPicture(eng::PicturePtr());
+    pic.reset();
+    target.draw(*engine_);
+    EXPECT_EQ(target.drawer()->textureCount(), 0u);
+    s->setPicture(std::make_shared<eng::Picture>("red.png", 10, 10, red, false));
+    target.draw(*engine_);
+    target.readPixels(img);
+    expectNear(img, 50, 50, kRed, 0);
+    std::remove(blue.c_str());
+    std::remove(red.c_str());
+}
+
 TEST_F(SdlRendererTest, ScreenshotWritesAPngOfTheFrame) {
     window(64, 48, 64, 48);
     auto s = eng::Sprite::createWithPicture(solid(10, 10, kBlue));

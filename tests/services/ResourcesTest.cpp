@@ -1,4 +1,5 @@
 #include "engine/Resources.h"
+#include "engine/headless/Headless.h"
 
 #include "TestUtil.h"
 
@@ -124,4 +125,70 @@ TEST(Picture, PngSizeDecodeAndDeterministicWrite) {
     EXPECT_FALSE(eng::decodePng(dir.file("bad.png"), back, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(eng::writePng(dir.file("c.png"), eng::Image{}));
+}
+
+TEST_F(SearchDirs, PixelsGoWhenReleasedAndComeBackOnDemand) {
+    writePicture(assets.file("x.png"), 4, 2, 10);
+    auto x = res.picture("x.png");
+    EXPECT_FALSE(x->hasPixels()); // only the size is read until the pixels are asked for
+    size_t before = eng::Picture::decodedBytes();
+    EXPECT_EQ(x->image().rgba[0], 10);
+    EXPECT_EQ(eng::Picture::decodedBytes(), before + 4 * 2 * 4);
+    x->releasePixels();
+    EXPECT_FALSE(x->hasPixels());
+    EXPECT_EQ(eng::Picture::decodedBytes(), before);
+    EXPECT_EQ(x->image().rgba[0], 10); // decoded again, as after a lost texture
+
+    // Pixels decoded elsewhere are taken only while none are held and the size fits.
+    x->releasePixels();
+    EXPECT_FALSE(x->adoptPixels(svc::solidImage(3, 2, 99, 0, 0)));
+    EXPECT_TRUE(x->adoptPixels(svc::solidImage(4, 2, 99, 0, 0)));
+    EXPECT_FALSE(x->adoptPixels(svc::solidImage(4, 2, 50, 0, 0)));
+    EXPECT_EQ(x->image().rgba[0], 99);
+
+    // Pictures the CPU rasteriser reads, and pictures in memory, keep theirs.
+    x->keepPixels();
+    x->releasePixels();
+    EXPECT_TRUE(x->hasPixels());
+    eng::Picture canvas("(canvas)", 2, 2);
+    canvas.mutableImage().rgba[0] = 7;
+    canvas.releasePixels();
+    EXPECT_EQ(canvas.image().rgba[0], 7);
+    x.reset();
+    res.dropUnused();
+    EXPECT_EQ(eng::Picture::decodedBytes(), before);
+}
+
+TEST_F(SearchDirs, UndecodablePictureIsLoggedOnceThoughDecodedAgain) {
+    ASSERT_TRUE(eng::writePng(assets.file("whole.png"), svc::solidImage(8, 8, 1, 2, 3)));
+    std::string png = svc::readText(assets.file("whole.png"));
+    svc::writeText(assets.file("cut.png"), png.substr(0, 40)); // a header and no pixels
+    auto p = res.picture("cut.png");
+    ASSERT_FALSE(p->isPlaceholder());
+    auto log = std::make_unique<eng::headless::CapturingLog>();
+    auto* seen = log.get();
+    eng::Services s = svc::quietServices();
+    s.log = std::move(log);
+    eng::Engine engine(std::move(s));
+    EXPECT_EQ(p->image().rgba[1], 0); // the magenta of the stand-in
+    p->releasePixels();
+    EXPECT_EQ(p->image().rgba[1], 0);
+    int bad = 0;
+    for (const auto& l : seen->lines())
+        bad += l.find("cut.png") != std::string::npos;
+    EXPECT_EQ(bad, 1);
+}
+
+TEST_F(SearchDirs, UnusedPicturesAreDroppedAndReadAfresh) {
+    writePicture(assets.file("x.png"), 4, 2, 10);
+    writePicture(assets.file("y.png"), 3, 3, 20);
+    auto x = res.picture("x.png");
+    uint64_t firstY = res.picture("y.png")->id();
+    EXPECT_EQ(res.cachedPictures(), 2u);
+    EXPECT_EQ(res.dropUnused(), 1u);
+    EXPECT_EQ(res.picture("x.png"), x);
+    auto y = res.picture("y.png");
+    EXPECT_NE(y->id(), firstY); // a new picture, never confused with the old one's uploads
+    EXPECT_EQ(y->image().rgba[0], 20);
+    EXPECT_EQ(res.dropUnused(), 0u);
 }
