@@ -100,7 +100,9 @@ struct Px {
 Px texel(const Image& img, int x, int y) {
     x = std::clamp(x, 0, img.width - 1);
     y = std::clamp(y, 0, img.height - 1);
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) +
+                                  static_cast<size_t>(x)) *
+                                 4];
     float a = p[3] / 255.0f;
     return {p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};
 }
@@ -110,7 +112,7 @@ Px sample(const Image& img, float tx, float ty, Sampling s) {
         return texel(img, static_cast<int>(std::floor(tx)), static_cast<int>(std::floor(ty)));
     float fx = tx - 0.5f, fy = ty - 0.5f;
     int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    float wx = fx - x0, wy = fy - y0;
+    float wx = fx - static_cast<float>(x0), wy = fy - static_cast<float>(y0);
     Px p00 = texel(img, x0, y0), p10 = texel(img, x0 + 1, y0);
     Px p01 = texel(img, x0, y0 + 1), p11 = texel(img, x0 + 1, y0 + 1);
     auto lerp = [](float a, float b, float w) { return a + (b - a) * w; };
@@ -133,7 +135,9 @@ void collectDrawList(const Node& root, std::vector<DrawQuad>& out, const AffineT
 void rasterize(const std::vector<DrawQuad>& quads, Image& canvas,
                const AffineTransform& worldToCanvas, Sampling sampling) {
     const int W = canvas.width, H = canvas.height;
-    if (W <= 0 || H <= 0 || canvas.rgba.size() != static_cast<size_t>(W) * H * 4) return;
+    if (W <= 0 || H <= 0 ||
+        canvas.rgba.size() != static_cast<size_t>(W) * static_cast<size_t>(H) * 4)
+        return;
     for (const DrawQuad& q : quads) {
         if (q.w <= 0 || q.h <= 0) continue;
         AffineTransform m = worldToCanvas * q.toWorld;
@@ -149,12 +153,13 @@ void rasterize(const std::vector<DrawQuad>& quads, Image& canvas,
         if (tex && (tex->width <= 0 || tex->height <= 0)) continue;
         for (int py = y0; py < y1; ++py) {
             for (int px = x0; px < x1; ++px) {
-                Vec2 l = inv.apply({px + 0.5f, py + 0.5f});
+                Vec2 l = inv.apply({static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f});
                 if (l.x < 0 || l.x >= q.w || l.y < 0 || l.y >= q.h) continue;
                 Px s{1, 1, 1, 1};
                 if (tex) {
-                    float tx = l.x / q.w * tex->width;
-                    float ty = (q.flipY ? l.y / q.h : 1.0f - l.y / q.h) * tex->height;
+                    float tx = l.x / q.w * static_cast<float>(tex->width);
+                    float ty =
+                        (q.flipY ? l.y / q.h : 1.0f - l.y / q.h) * static_cast<float>(tex->height);
                     s = sample(*tex, tx, ty, sampling);
                 }
                 float sa = s.a * q.color.a;
@@ -162,7 +167,9 @@ void rasterize(const std::vector<DrawQuad>& quads, Image& canvas,
                 // Premultiplied source colour.
                 float sr = s.r * q.color.r * q.color.a, sg = s.g * q.color.g * q.color.a,
                       sb = s.b * q.color.b * q.color.a;
-                uint8_t* d = &canvas.rgba[(static_cast<size_t>(py) * W + px) * 4];
+                uint8_t* d = &canvas.rgba[(static_cast<size_t>(py) * static_cast<size_t>(W) +
+                                           static_cast<size_t>(px)) *
+                                          4];
                 float da = d[3] / 255.0f;
                 float dr = d[0] / 255.0f * da, dg = d[1] / 255.0f * da, db = d[2] / 255.0f * da;
                 float oa, orr, og, ob;

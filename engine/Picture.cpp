@@ -17,10 +17,12 @@ namespace {
 void fillChecker(Image& img, int w, int h) {
     img.width = w;
     img.height = h;
-    img.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+    img.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                    static_cast<size_t>(x)) *
+                                   4];
             if (((x / 8) + (y / 8)) % 2 == 0) p[1] = 0; // magenta: 255, 0, 255
         }
     }
@@ -48,8 +50,9 @@ Picture::Picture(std::string name, int width, int height)
       id_(gNextId++) {
     image_.width = width_;
     image_.height = height_;
-    image_.rgba.assign(
-        static_cast<size_t>(width_ > 0 ? width_ : 0) * (height_ > 0 ? height_ : 0) * 4, 0);
+    image_.rgba.assign(static_cast<size_t>(width_ > 0 ? width_ : 0) *
+                           static_cast<size_t>(height_ > 0 ? height_ : 0) * 4,
+                       0);
     resident_ = true;
 }
 
@@ -170,7 +173,7 @@ bool decodePng(const std::string& path, Image& out, std::string* error) {
 
 bool writePng(const std::string& path, const Image& img, std::string* error) {
     if (img.width <= 0 || img.height <= 0 ||
-        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
+        img.rgba.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4) {
         if (error) *error = "image size does not match its pixels";
         return false;
     }
