@@ -23,9 +23,10 @@ float sbar() {
 // Scale to 0, overshoot back in, squash, settle at the button's own size.
 eng::ActionPtr pop() {
     const float s = sbar();
-    return eng::sequence(eng::scaleTo(0.1f, 0), eng::easeBackOut(eng::scaleTo(0.1f, s)),
-                         eng::easeBounceIn(eng::scaleTo(0.1f, 0.7f * s)),
-                         eng::easeBackOut(eng::scaleTo(0.1f, s * Iphone_Scale)));
+    return eng::sequence(
+        eng::scaleTo(0.1f, 0), eng::easeBackOut(eng::scaleTo(0.1f, s)),
+        eng::easeBounceIn(eng::scaleTo(0.1f, 0.7f * s)),
+        eng::easeBackOut(eng::scaleTo(0.1f, s * static_cast<float>(Iphone_Scale))));
 }
 
 eng::ActionPtr foldOut(float wait) {
@@ -34,7 +35,7 @@ eng::ActionPtr foldOut(float wait) {
         eng::delay(wait), eng::scaleTo(0.1f, 0), eng::easeBackOut(eng::scaleTo(0.1f, s)),
         eng::easeBounceIn(eng::scaleTo(0.1f, 0.5f * s)), eng::easeBackOut(eng::scaleTo(0.1f, s)),
         eng::easeBounceIn(eng::scaleTo(0.1f, 0.8f * s)),
-        eng::easeBackOut(eng::scaleTo(0.1f, s * Iphone_Scale)));
+        eng::easeBackOut(eng::scaleTo(0.1f, s * static_cast<float>(Iphone_Scale))));
 }
 
 eng::ActionPtr foldIn(float wait) {
@@ -101,7 +102,7 @@ void SettingsPanel::fun_setSettings() {
     }
     const float s = sbar();
     gear_ = makeButton(
-        "Setting_setting.png", 100, 520, 100, s * Iphone_Scale, true,
+        "Setting_setting.png", 100, 520, 100, s * static_cast<float>(Iphone_Scale), true,
         [this](eng::MenuItem* i) { fun_SettingAction(i); }, gearMenu_);
     menu_ = makeButton(
         "Setting_menu.png", 100, 400, 99, 0, false, [this](eng::MenuItem* i) { fun_MenuAction(i); },

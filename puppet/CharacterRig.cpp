@@ -135,7 +135,7 @@ void CharacterRig::SetCharacter() {
         character_ = 1;
     }
     for (int p = 0; p < kPartCount; ++p)
-        homes_[p] = dp(designHome(Part(p), character_));
+        homes_[static_cast<size_t>(p)] = dp(designHome(Part(p), character_));
     bodyPos_ = dp(designBody(character_));
 
     root_ = fullScreenLayer();
@@ -150,8 +150,8 @@ void CharacterRig::SetCharacter() {
     body_ = fullScreenLayer();
     root_->addChild(body_, 2);
     walking_ = eng::Sprite::create(pic("CHAR%d_WALK1.png"));
-    walking_->setPosition(
-        bodyPos_ + off(config_.walkOffset[character_ - 1].x, config_.walkOffset[character_ - 1].y));
+    const eng::Vec2 walkOffset = config_.walkOffset[static_cast<size_t>(character_ - 1)];
+    walking_->setPosition(bodyPos_ + off(walkOffset.x, walkOffset.y));
     fullScreenScale(*walking_);
     body_->addChild(walking_);
     if (config_.seatedBody) {
@@ -191,7 +191,7 @@ void CharacterRig::SetCharacter() {
     head_->runAction(
         eng::repeatForever(eng::sequence(eng::rotateTo(0.2f, -5), eng::rotateTo(0.2f, -3))));
 
-    for (int p = 0; p < kPartCount; ++p) {
+    for (size_t p = 0; p < kPartCount; ++p) {
         auto s = eng::Sprite::create(kBuildFrame[p] ? pic(kPictures[p], kBuildFrame[p])
                                                     : pic(kPictures[p]));
         s->setPosition(homes_[p]);
