@@ -367,8 +367,11 @@ void runMonkey(HeadlessGame& g, int n, uint32_t seed) {
         shown.clear();
         if (eng::Scene* s = g.director().runningScene()) shownPictures(g, *s, win, shown);
         auto randomPoint = [&] {
-            return eng::Vec2(static_cast<float>(r.below(static_cast<int>(win.width) + 1)),
-                             static_cast<float>(r.below(static_cast<int>(win.height) + 1)));
+            // One draw per statement: the order of a call's arguments differs between compilers
+            // and targets, and the same seed must give the same points everywhere.
+            const float y = static_cast<float>(r.below(static_cast<int>(win.height) + 1));
+            const float x = static_cast<float>(r.below(static_cast<int>(win.width) + 1));
+            return eng::Vec2(x, y);
         };
         auto targetPoint = [&] {
             if (shown.empty()) return randomPoint();
@@ -564,7 +567,7 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerArgs& out, std:
         } else if (a == "--window") {
             if (!value(v)) return false;
             size_t x = v.find('x');
-            long long w, h;
+            long long w = 0, h = 0;
             if (x == std::string::npos || !toInteger(v.substr(0, x), 1, 16384, w) ||
                 !toInteger(v.substr(x + 1), 1, 16384, h)) {
                 error = "--window wants WIDTHxHEIGHT in pixels, got '" + v + "'";
