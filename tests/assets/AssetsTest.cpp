@@ -1,8 +1,10 @@
 // The generated placeholder assets: every listed name exists and decodes, pictures have the
 // sizes the scenes rely on, pictures that replace one another match in size, the particle
-// descriptions parse, and the letter strokes carry the fixed dots of A, I and O.
+// descriptions parse, the letter strokes carry the fixed dots of A, I and O, and each kind
+// of sound lies in its loudness band.
 
 #include "tools/assetgen/LetterStrokes.h"
+#include "tools/loudness/Loudness.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -542,4 +544,81 @@ TEST(AssetGenerator, TwoRunsGiveIdenticalPictures) {
     }
     EXPECT_GT(compared, 40);
     fs::remove_all(out);
+}
+
+namespace {
+
+// A sound decoded to mono 44.1 kHz float samples by sox; empty when it cannot be read.
+std::vector<float> decodeSound(const std::string& path) {
+    const std::string cmd = "sox -V1 \"" + path + "\" -t f32 -r 44100 -c 1 - 2>/dev/null";
+    std::vector<float> samples;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return samples;
+    float buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, sizeof(float), 4096, p)) > 0)
+        samples.insert(samples.end(), buf, buf + n);
+    pclose(p);
+    return samples;
+}
+
+// The kind column of each recipe line, by file name.
+std::map<std::string, std::string> soundKinds() {
+    std::map<std::string, std::string> kinds;
+    std::istringstream in(readText(kSource + "assets/sounds.txt"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream f(line);
+        std::string name, kind;
+        std::getline(f, name, '|');
+        std::getline(f, kind, '|');
+        kinds[name] = kind;
+    }
+    return kinds;
+}
+
+} // namespace
+
+TEST(LoudnessMeter, ReadsReferenceTonesAsTheStandardDoes) {
+    const double pi = 3.14159265358979323846;
+    std::vector<float> tone(5 * 44100), between(44100);
+    // A 997 Hz sine peaking at -20 dBFS reads -23.0 LUFS.
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<float>(0.1 * std::sin(2 * pi * 997 * static_cast<double>(i) / 44100));
+    loudness::Reading r = loudness::measure(tone, 44100);
+    EXPECT_NEAR(r.lufs, -23.0, 0.1);
+    EXPECT_NEAR(r.truePeak, -20.0, 0.1);
+    // A full-scale sine at a quarter of the rate, sampled 45 degrees off its peaks: the samples
+    // reach only -3 dBFS, the signal between them 0 dBTP.
+    for (size_t i = 0; i < between.size(); ++i)
+        between[i] = static_cast<float>(std::sin(pi / 2 * static_cast<double>(i) + pi / 4));
+    EXPECT_NEAR(loudness::measure(between, 44100).truePeak, 0.0, 0.3);
+    // Silence around a sound does not lower its loudness (the gates leave it out).
+    std::vector<float> padded(3 * 44100, 0.0f);
+    padded.insert(padded.end(), tone.begin(), tone.end());
+    EXPECT_NEAR(loudness::measure(padded, 44100).lufs, r.lufs, 0.2);
+}
+
+TEST(AssetSounds, EachKindLiesInItsLoudnessBand) {
+    // Each kind's integrated loudness (LUFS), as the generator aims for it.
+    const std::map<std::string, double> bands = {{"say", -18}, {"fx", -21}, {"music", -16}};
+    const double tolerance = 1.0, ceilingDbtp = -1.0;
+    const double musicVolumeDb = 20 * std::log10(0.2); // the game's music volume
+    double quietestVoice = 0, loudestMusic = -100;
+    int measured = 0;
+    for (const auto& [name, kind] : soundKinds()) {
+        auto band = bands.find(kind);
+        ASSERT_NE(band, bands.end()) << name << ": kind " << kind;
+        std::vector<float> samples = decodeSound(kAssets + name);
+        ASSERT_FALSE(samples.empty()) << name;
+        loudness::Reading r = loudness::measure(samples, 44100);
+        EXPECT_NEAR(r.lufs, band->second, tolerance) << name << " (" << kind << ")";
+        EXPECT_LE(r.truePeak, ceilingDbtp) << name;
+        if (kind == "say") quietestVoice = std::min(quietestVoice, r.lufs);
+        if (kind == "music") loudestMusic = std::max(loudestMusic, r.lufs);
+        ++measured;
+    }
+    EXPECT_EQ(measured, 102);
+    // As played, the music lies well under every voice.
+    EXPECT_LE(loudestMusic + musicVolumeDb, quietestVoice - 10);
 }

@@ -3,21 +3,61 @@
 #
 #   gen_sounds.sh SOUNDS_TXT OUTDIR [JOBS]
 #
-# Lines are "<file name>|<kind>|<argument>": "say" speaks the words with espeak-ng, "fx" and
-# "music" synthesise the named effect or loop with sox. Everything is written as Ogg Vorbis,
-# also under .m4a names (the mixer recognises the format by content). Each output is checked
-# to decode; any failure makes the script exit non-zero after all lines have been tried.
+# Lines are "<file name>|<kind>|<argument>[|<words for the voice>]": "say" speaks the words
+# (festival's slt HTS voice; espeak-ng only when festival cannot say a line), "fx" and "music"
+# synthesise the named effect or loop with sox. Everything is written as Ogg Vorbis, also
+# under .m4a names (the mixer recognises the format by content). Each output is checked to
+# decode; any failure makes the script exit non-zero after all lines have been tried.
+#
+# Levels: every sound is normalised by kind to an integrated loudness (EBU R128, LUFS) with a
+# true-peak ceiling, by the meter in tools/loudness ($LOUDNESS, else `loudness` on the PATH):
+#   say    -18 LUFS   the voices, all at one loudness
+#   fx     -21 LUFS   effects, a little under the voices
+#   music  -16 LUFS   in the file; the game plays music at volume 0.2 (-14 dB), so it sounds
+#                     at about -30 LUFS, 12 LU under the voices
+# and every sound peaks at or under -3 dBTP (room for the encoder's overshoot). A peak that
+# would pass the ceiling at the target loudness is held down by a look-ahead limiter.
+#
+# The voice: festival, cmu_us_slt_arctic_hts at HTS speed VOICE_RATE (1.1), unchanged pitch;
+# chosen by the word error rate that tools/assetgen/voice_wer.sh reports (README).
+#
+# With $SOUND_CACHE set, each sound is kept there under a hash of its line and this script,
+# and taken from there while neither changes. sox runs repeatable (-R): the same recipes give
+# the same files.
 set -euo pipefail
+export SOX_OPTS="-R"
+VOICE_RATE=${VOICE_RATE:-1.1}
+VOICE_PITCH=${VOICE_PITCH:-1.0} # sox speed factor after synthesis: > 1 raises the pitch
 
 if [ "${1:-}" = "--one" ]; then
     outdir=$2
     line=$3
-    IFS='|' read -r name kind arg <<<"$line"
+    IFS='|' read -r name kind arg words <<<"$line"
     out="$outdir/$name"
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
     # sox -V1 writes .ogg by extension; .m4a names get Vorbis content through an explicit type.
     enc=(-t ogg -C 5)
+    meter=${LOUDNESS:-loudness}
+
+    finish() { # finish WAV TARGET_LUFS : normalise, limit and encode into $out
+        local r
+        sox -V1 "$1" -t f32 -r 44100 -c 1 "$tmp/in.f32"
+        r=$("$meter" 44100 "$2" -3 <"$tmp/in.f32" 2>&1 >"$tmp/out.f32") || {
+            echo "gen_sounds: $name: the loudness meter failed: $r" >&2
+            exit 1
+        }
+        sox -V1 -t f32 -r 44100 -c 1 "$tmp/out.f32" "${enc[@]}" "$out"
+    }
+    cached=""
+    if [ -n "${SOUND_CACHE:-}" ]; then
+        key=$( (cat "$0"; printf '%s|%s|%s' "$VOICE_RATE" "$VOICE_PITCH" "$line") | sha1sum | cut -c1-40)
+        cached="$SOUND_CACHE/$key.ogg"
+        if [ -s "$cached" ]; then
+            cp "$cached" "$out"
+            exit 0
+        fi
+    fi
 
     tone() { # tone FILE DURATION SYNTH-ARGS... : one synthesised piece
         local f=$1 d=$2
@@ -42,8 +82,16 @@ if [ "${1:-}" = "--one" ]; then
 
     case "$kind" in
     say)
-        espeak-ng -v en-us+f4 -p 68 -s 135 -a 170 -w "$tmp/v.wav" "$arg"
-        sox -V1 "$tmp/v.wav" -r 44100 -c 1 "${enc[@]}" "$out" norm -2 pad 0.05 0.1
+        printf '%s\n' "${words:-$arg}" >"$tmp/words.txt"
+        if ! text2wave -eval "(voice_cmu_us_slt_arctic_hts)" \
+            -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" $VOICE_RATE))))" \
+            -o "$tmp/v.wav" "$tmp/words.txt" >"$tmp/festival.log" 2>&1 ||
+            ! sox --i -D "$tmp/v.wav" >/dev/null 2>&1; then
+            echo "gen_sounds: $name: festival's slt voice cannot say it; espeak-ng instead" >&2
+            espeak-ng -v en-us+f4 -p 68 -s 135 -w "$tmp/v.wav" "${words:-$arg}"
+        fi
+        sox -V1 "$tmp/v.wav" -r 44100 -c 1 "$tmp/a.wav" speed "$VOICE_PITCH" pad 0.05 0.1
+        finish "$tmp/a.wav" -18
         ;;
     fx)
         case "$arg" in
@@ -90,7 +138,7 @@ if [ "${1:-}" = "--one" ]; then
             echo "gen_sounds: $name: unknown effect '$arg'" >&2
             exit 1 ;;
         esac
-        sox -V1 "$tmp/a.wav" -r 44100 "${enc[@]}" "$out" norm -3
+        finish "$tmp/a.wav" -21
         ;;
     music)
         case "$arg" in
@@ -106,7 +154,8 @@ if [ "${1:-}" = "--one" ]; then
             echo "gen_sounds: $name: unknown music '$arg'" >&2
             exit 1 ;;
         esac
-        sox -V1 -m -v 0.9 "$tmp/m.wav" -v 0.6 "$tmp/b.wav" -r 44100 "${enc[@]}" "$out" norm -3
+        sox -V1 -m -v 0.9 "$tmp/m.wav" -v 0.6 "$tmp/b.wav" -r 44100 "$tmp/a.wav"
+        finish "$tmp/a.wav" -16
         ;;
     *)
         echo "gen_sounds: $name: unknown kind '$kind'" >&2
@@ -115,6 +164,10 @@ if [ "${1:-}" = "--one" ]; then
     if ! sox --i -D "$out" >/dev/null 2>&1; then
         echo "gen_sounds: $name does not decode" >&2
         exit 1
+    fi
+    if [ -n "$cached" ]; then
+        mkdir -p "$SOUND_CACHE"
+        cp "$out" "$cached.$$" && mv "$cached.$$" "$cached"
     fi
     exit 0
 fi
