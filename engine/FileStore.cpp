@@ -149,7 +149,9 @@ FileStore::FileStore(std::string path, LogFn log) : path_(std::move(path)), log_
 
 // GCC 12 at -O3 reports a false -Wrestrict overlap inside std::string here.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string FileStore::dataDir(const std::string& override) {
     if (!override.empty()) return override;
     if (const char* d = std::getenv("HABITS_DATA_DIR"); d && *d) return d;
