@@ -73,7 +73,6 @@ void BM_EngineFrame(benchmark::State& state) {
         target.draw(g->engine());
     state.SetLabel(busiestScreen());
     state.counters["quads"] = static_cast<double>(target.drawer()->lastQuadCount());
-    state.counters["batches"] = static_cast<double>(target.drawer()->lastBatchCount());
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
@@ -84,8 +83,8 @@ BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 // quad is SDL_RenderGeometry.
 void rawFrame(benchmark::State& state, bool copies) {
     auto g = busyGame();
-    eng::SoftwareTarget target(1024, 768);
-    SDL_Renderer* r = target.drawer()->renderer();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     std::vector<eng::DrawQuad> quads;
     eng::collectDrawList(*g->director().sceneToDraw(), quads);
     eng::AffineTransform toPx = eng::SdlRenderer::worldToFrame(g->director());
@@ -160,6 +159,8 @@ void rawFrame(benchmark::State& state, bool copies) {
     }
     for (auto& [p, t] : textures)
         if (t) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
     state.SetLabel(busiestScreen());
     state.counters["quads"] = static_cast<double>(quads.size());
     state.counters["batches"] = static_cast<double>(ops.size());

@@ -18,16 +18,56 @@
 
 namespace {
 
+// The window and what draws into it: the pixman renderer straight into the window's
+// surface (no GL driver is loaded), or an SDL renderer where the surface's pixels are
+// not 32-bit x8r8g8b8.
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr; // the window's, owned by SDL
+    void* pixels = nullptr;
+    std::unique_ptr<eng::Renderer> drawer;
     ~Window() {
+        drawer.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+    }
+    // Drawing pixels (they differ from window points on high-density screens).
+    void outputSize(int& w, int& h) const {
+        if (renderer)
+            SDL_GetRendererOutputSize(renderer, &w, &h);
+        else
+            SDL_GetWindowSizeInPixels(window, &w, &h);
+    }
+    // Points the pixman renderer at the window's current surface (a new one after a
+    // resize). False when the surface cannot take it.
+    bool attachSurface() {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s) return false;
+        auto* soft = static_cast<eng::PixmanRenderer*>(drawer.get());
+        if (s == surface && soft->width() == s->w && soft->height() == s->h && pixels == s->pixels)
+            return true;
+        if (s->format->BytesPerPixel != 4 || s->format->Rmask != 0xff0000 ||
+            s->format->Gmask != 0xff00 || s->format->Bmask != 0xff)
+            return false;
+        if (!soft->setTarget(static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch)) return false;
+        surface = s;
+        pixels = s->pixels;
+        return true;
+    }
+    void draw(eng::Engine& engine) {
+        if (!renderer && !attachSurface()) return;
+        drawer->drawFrame(engine);
+        if (renderer)
+            SDL_RenderPresent(renderer);
+        else
+            SDL_UpdateWindowSurface(window);
     }
 };
 
 bool openWindow(const desktop::Options& o, Window& w) {
+    // The window's surface is plain memory; SDL would otherwise back it with a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "littlehabits: no display (%s)\n", SDL_GetError());
         return false;
@@ -44,22 +84,24 @@ bool openWindow(const desktop::Options& o, Window& w) {
         std::fprintf(stderr, "littlehabits: cannot open a window (%s)\n", SDL_GetError());
         return false;
     }
-    w.renderer =
-        SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    w.drawer = std::make_unique<eng::PixmanRenderer>();
+    if (w.attachSurface()) return true;
+    w.drawer.reset();
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {
         std::fprintf(stderr, "littlehabits: cannot draw in the window (%s)\n", SDL_GetError());
         return false;
     }
+    w.drawer = std::make_unique<eng::SdlRenderer>(w.renderer);
     return true;
 }
 
 // Window pixels to renderer pixels (they differ on high-density screens), clamped to
 // the window so a drag that leaves it ends at its edge.
-eng::ViewTouch toView(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
+eng::ViewTouch toView(const Window& w, int x, int y) {
     int ww = 1, wh = 1, rw = 1, rh = 1;
-    SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &rw, &rh);
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    w.outputSize(rw, rh);
     x = std::clamp(x, 0, std::max(0, ww - 1));
     y = std::clamp(y, 0, std::max(0, wh - 1));
     return {0, static_cast<float>(x) * rw / ww, static_cast<float>(y) * rh / wh};
@@ -96,13 +138,11 @@ int runGame(const desktop::Options& o) {
     desktop::DesktopLog* log = nullptr;
     auto engine = std::make_unique<eng::Engine>(desktop::makeServices(
         o.dataDir, o.seed, [&quit] { quit = true; }, &log));
-    std::unique_ptr<eng::SdlRenderer> drawer;
     int fw = o.width, fh = o.height;
     if (windowed) {
         log->setWindow(w.window);
-        drawer = std::make_unique<eng::SdlRenderer>(w.renderer);
-        SDL_GetRendererOutputSize(w.renderer, &fw, &fh);
-        engine->setDrawingResetHook([&drawer] { drawer->dropTextures(); });
+        w.outputSize(fw, fh);
+        engine->setDrawingResetHook([&w] { w.drawer->dropTextures(); });
     }
     app::nativeInit(*engine, fw, fh);
 
@@ -141,20 +181,20 @@ int runGame(const desktop::Options& o) {
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT && !pressed) {
                     pressed = true;
-                    eng::ViewTouch t = toView(w.window, w.renderer, ev.button.x, ev.button.y);
+                    eng::ViewTouch t = toView(w, ev.button.x, ev.button.y);
                     d.touchesBegan({&t, 1});
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (pressed) {
-                    eng::ViewTouch t = toView(w.window, w.renderer, ev.motion.x, ev.motion.y);
+                    eng::ViewTouch t = toView(w, ev.motion.x, ev.motion.y);
                     d.touchesMoved({&t, 1});
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT && pressed) {
                     pressed = false;
-                    eng::ViewTouch t = toView(w.window, w.renderer, ev.button.x, ev.button.y);
+                    eng::ViewTouch t = toView(w, ev.button.x, ev.button.y);
                     d.touchesEnded({&t, 1});
                 }
                 break;
@@ -197,7 +237,7 @@ int runGame(const desktop::Options& o) {
                 // The drawing context is gone: textures are uploaded again, and the game is
                 // told as the phone's host tells it.
                 eng::logf("littlehabits: drawing context lost; restoring");
-                drawer->dropTextures();
+                w.drawer->dropTextures();
                 app::nativeInit(*engine, fw, fh);
                 break;
             default:
@@ -217,10 +257,7 @@ int runGame(const desktop::Options& o) {
                 status = 1;
             ++nextShot;
         }
-        if (windowed) {
-            drawer->drawFrame(*engine);
-            SDL_RenderPresent(w.renderer);
-        }
+        if (windowed) w.draw(*engine);
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.quitAfter >= 0 && engine->time() + 1e-9 >= o.quitAfter) break;
         if (!windowed && o.frames < 0 && o.quitAfter < 0 && nextShot >= shots.size() &&
@@ -242,7 +279,7 @@ int runGame(const desktop::Options& o) {
         status = 1;
     }
     app::shutdown();
-    drawer.reset();
+    if (w.drawer) w.drawer->dropTextures();
     engine.reset();
     return status;
 }

@@ -8,23 +8,8 @@ namespace eng {
 
 namespace {
 
-// Frames an unused picture's texture is kept before it is freed again.
-constexpr uint64_t kKeepUnusedFrames = 600;
-
 uint8_t channel(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-// The design area in frame pixels, clamped to the output.
-SDL_Rect designRect(const Director& d, int outW, int outH) {
-    float s = d.viewScale();
-    Vec2 off = d.viewOffset();
-    Size win = d.winSize();
-    int x0 = std::clamp(static_cast<int>(std::lround(off.x)), 0, outW);
-    int y0 = std::clamp(static_cast<int>(std::lround(off.y)), 0, outH);
-    int x1 = std::clamp(static_cast<int>(std::lround(off.x + win.width * s)), 0, outW);
-    int y1 = std::clamp(static_cast<int>(std::lround(off.y + win.height * s)), 0, outH);
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 } // namespace
@@ -35,65 +20,24 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SdlRenderer::~SdlRenderer() {
-    dropTextures();
-}
+SdlRenderer::~SdlRenderer() = default;
 
-void SdlRenderer::dropTextures() {
-    for (auto& [pic, e] : textures_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    textures_.clear();
-}
-
-AffineTransform SdlRenderer::worldToFrame(const Director& director) {
-    float s = director.viewScale();
-    Vec2 off = director.viewOffset();
-    float h = director.winSize().height;
-    return {s, 0, 0, -s, off.x, h * s + off.y};
-}
-
-SDL_Texture* SdlRenderer::textureFor(const Picture* picture) {
-    auto [it, fresh] = textures_.try_emplace(picture->id());
-    Entry& e = it->second;
-    e.lastUsed = frame_;
-    if (fresh) {
-        e.owner = picture->weak_from_this();
-        e.owned = !e.owner.expired();
-    }
-    if (!fresh && e.version == picture->version()) return e.texture;
-    // Pictures whose pixels change (render textures) are in memory; their textures never
-    // outlive a frame that does not draw them.
-    if (picture->version() > 1 || picture->name().starts_with("(")) e.inMemory = true;
-    e.version = picture->version();
-    const Image& img = picture->image();
+SDL_Texture* SdlRenderer::textureFor(const Picture& picture, uint64_t frame) {
+    if (Texture* t = textures_.find(picture, frame)) return t->get();
+    const Image& img = picture.image();
     if (img.width <= 0 || img.height <= 0 ||
-        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
-        if (e.texture) SDL_DestroyTexture(e.texture);
-        e.texture = nullptr;
+        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
+        return nullptr;
+    Texture tex(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  img.width, img.height));
+    if (!tex) {
+        logf("SdlRenderer: cannot make a %dx%d texture for %s: %s", img.width, img.height,
+             picture.name().c_str(), SDL_GetError());
         return nullptr;
     }
-    if (e.texture) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(e.texture, nullptr, nullptr, &w, &h);
-        if (w != img.width || h != img.height) {
-            SDL_DestroyTexture(e.texture);
-            e.texture = nullptr;
-        }
-    }
-    if (!e.texture) {
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                      img.width, img.height);
-        if (!e.texture) {
-            logf("SdlRenderer: cannot make a %dx%d texture for %s: %s", img.width, img.height,
-                 picture->name().c_str(), SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-    }
-    SDL_UpdateTexture(e.texture, nullptr, img.rgba.data(), img.width * 4);
-    // The texture is a copy; a file picture's own pixels can go.
-    picture->releasePixels();
-    return e.texture;
+    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+    SDL_UpdateTexture(tex.get(), nullptr, img.rgba.data(), img.width * 4);
+    return textures_.store(picture, std::move(tex), frame).get();
 }
 
 void SdlRenderer::flush(SDL_Texture* texture, bool additive) {
@@ -130,8 +74,7 @@ void SdlRenderer::copyUpright(SDL_Texture* tex, const DrawQuad& q, const AffineT
 }
 
 void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
-                            const AffineTransform& worldToPixels) {
-    ++frame_;
+                            const AffineTransform& worldToPixels, uint64_t frame) {
     lastQuads_ = 0;
     lastBatches_ = 0;
     SDL_Texture* batchTexture = nullptr;
@@ -140,7 +83,7 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
         SDL_Texture* tex = nullptr;
         if (q.picture) {
-            tex = textureFor(q.picture);
+            tex = textureFor(*q.picture, frame);
             if (!tex) continue;
         }
         if (!indices_.empty() && (tex != batchTexture || q.additive != batchAdditive))
@@ -189,21 +132,7 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         ++lastQuads_;
     }
     flush(batchTexture, batchAdditive);
-    sweep();
-}
-
-void SdlRenderer::sweep() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        const Entry& e = it->second;
-        bool stale = (e.owned && e.owner.expired()) ||
-                     (e.inMemory ? e.lastUsed < frame_ : e.lastUsed + kKeepUnusedFrames < frame_);
-        if (stale) {
-            if (e.texture) SDL_DestroyTexture(e.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    textures_.sweep(frame);
 }
 
 void SdlRenderer::drawFrame(Engine& engine) {
@@ -215,12 +144,13 @@ void SdlRenderer::drawFrame(Engine& engine) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
-    SDL_Rect area = designRect(d, outW, outH);
+    PixelRect a = designArea(d, outW, outH);
+    SDL_Rect area{a.x, a.y, a.w, a.h};
     if (area.w <= 0 || area.h <= 0) return;
     SDL_RenderSetClipRect(renderer_, &area);
     list_.clear();
     if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
-    drawQuads(list_, worldToFrame(d));
+    drawQuads(list_, worldToFrame(d), engine.frames());
 
     float fade = d.fadeAlpha();
     if (fade > 0) {
@@ -229,72 +159,6 @@ void SdlRenderer::drawFrame(Engine& engine) {
         SDL_RenderFillRect(renderer_, &area);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-SoftwareTarget::SoftwareTarget(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-        logf("SoftwareTarget: cannot make a %dx%d surface: %s", width_, height_, SDL_GetError());
-        return;
-    }
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        logf("SoftwareTarget: cannot make a software renderer: %s", SDL_GetError());
-        return;
-    }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_);
-}
-
-SoftwareTarget::~SoftwareTarget() {
-    drawer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
-bool SoftwareTarget::draw(Engine& engine) {
-    if (!drawer_) return false;
-    drawer_->drawFrame(engine);
-    SDL_RenderPresent(renderer_);
-    return true;
-}
-
-void SoftwareTarget::readPixels(Image& out) const {
-    out.width = surface_ ? width_ : 0;
-    out.height = surface_ ? height_ : 0;
-    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-    if (!surface_) return;
-    SDL_LockSurface(surface_);
-    const auto* src = static_cast<const uint8_t*>(surface_->pixels);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&out.rgba[static_cast<size_t>(y) * width_ * 4], src + y * surface_->pitch,
-                    static_cast<size_t>(width_) * 4);
-    SDL_UnlockSurface(surface_);
-}
-
-bool renderFrame(Engine& engine, Image& out) {
-    Size frame = engine.director().frameSize();
-    int w = static_cast<int>(std::lround(frame.width));
-    int h = static_cast<int>(std::lround(frame.height));
-    if (w <= 0 || h <= 0) {
-        logf("screenshot: the director has no frame size yet");
-        return false;
-    }
-    SoftwareTarget target(w, h);
-    if (!target.draw(engine)) return false;
-    target.readPixels(out);
-    return true;
-}
-
-bool screenshot(Engine& engine, const std::string& pngPath) {
-    Image img;
-    if (!renderFrame(engine, img)) return false;
-    std::string error;
-    if (!writePng(pngPath, img, &error)) {
-        logf("screenshot: cannot write %s: %s", pngPath.c_str(), error.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace eng

@@ -218,8 +218,8 @@ TEST_F(SdlRendererTest, AdditiveQuadsAddLightAndOthersBlendOver) {
     std::vector<eng::DrawQuad> quads = {quad(0, {1, 0, 0, 1}, false), quad(50, {1, 0, 0, 1}, false),
                                         quad(0, {0, 0, 1, 0.5f}, false),
                                         quad(50, {0, 0, 1, 0.5f}, true)};
-    SDL_RenderClear(target.drawer()->renderer());
-    target.drawer()->drawQuads(quads, eng::AffineTransform{1, 0, 0, -1, 0, 100});
+    target.drawer()->clear();
+    target.drawer()->drawQuads(quads, eng::AffineTransform{1, 0, 0, -1, 0, 100}, 0);
     eng::Image img;
     target.readPixels(img);
     expectNear(img, 25, 50, {128, 0, 128}, 3);

@@ -1,0 +1,368 @@
+#include "engine/sdl/PixmanRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+struct ImageFree {
+    void operator()(pixman_image_t* i) const {
+        if (i) pixman_image_unref(i);
+    }
+};
+using ImagePtr = std::unique_ptr<pixman_image_t, ImageFree>;
+
+// Upright quads covering at least this many pixels are drawn from a pre-scaled copy once
+// they are seen twice at the same place and size.
+constexpr int kScaledCopyMinPixels = 128 * 128;
+
+uint16_t channel16(float v) {
+    return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+}
+
+// c * a / 255, rounded.
+uint32_t premultiply(uint32_t c, uint32_t a) {
+    uint32_t t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+ImagePtr solid(float r, float g, float b, float a) {
+    pixman_color_t c{channel16(r * a), channel16(g * a), channel16(b * a), channel16(a)};
+    return ImagePtr(pixman_image_create_solid_fill(&c));
+}
+
+pixman_f_transform toF(const AffineTransform& t) {
+    pixman_f_transform f;
+    f.m[0][0] = t.a;
+    f.m[0][1] = t.c;
+    f.m[0][2] = t.tx;
+    f.m[1][0] = t.b;
+    f.m[1][1] = t.d;
+    f.m[1][2] = t.ty;
+    f.m[2][0] = f.m[2][1] = 0;
+    f.m[2][2] = 1;
+    return f;
+}
+
+bool sameTransform(const pixman_transform_t& a, const pixman_transform_t& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A pure whole-pixel shift: drawn without a transform, as a copy.
+bool wholeShift(const pixman_transform_t& t, int& dx, int& dy) {
+    const auto& m = t.matrix;
+    if (m[0][0] != pixman_fixed_1 || m[1][1] != pixman_fixed_1 || m[0][1] != 0 || m[1][0] != 0)
+        return false;
+    if (pixman_fixed_frac(m[0][2]) != 0 || pixman_fixed_frac(m[1][2]) != 0) return false;
+    dx = pixman_fixed_to_int(m[0][2]);
+    dy = pixman_fixed_to_int(m[1][2]);
+    return true;
+}
+
+} // namespace
+
+struct PixmanRenderer::Texture {
+    ImagePtr image;
+    int width = 0, height = 0;
+    bool opaque = false;
+    // The pre-scaled copy and what it was made for: the pixel-to-texel transform and the
+    // covered pixels.
+    ImagePtr scaled;
+    pixman_transform_t scaledFor{};
+    PixelRect scaledRect;
+    uint64_t scaledUsed = 0;
+    // The last upright placement seen, to make a copy on its second sight.
+    pixman_transform_t lastFor{};
+    PixelRect lastRect;
+};
+
+void PixmanRenderer::TextureFree::operator()(Texture* t) const {
+    delete t;
+}
+
+PixmanRenderer::PixmanRenderer() = default;
+
+PixmanRenderer::~PixmanRenderer() {
+    textures_.clear();
+    if (target_) pixman_image_unref(target_);
+}
+
+bool PixmanRenderer::setTarget(uint32_t* pixels, int width, int height, int strideBytes) {
+    if (target_) pixman_image_unref(target_);
+    target_ = nullptr;
+    width_ = height_ = 0;
+    if (!pixels || width <= 0 || height <= 0) return false;
+    target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, pixels, strideBytes);
+    if (!target_) {
+        logf("PixmanRenderer: cannot draw into %dx%d pixels", width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void PixmanRenderer::clear() {
+    if (!target_) return;
+    pixman_image_set_clip_region32(target_, nullptr);
+    pixman_color_t black{0, 0, 0, 0xffff};
+    pixman_box32_t all{0, 0, width_, height_};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &black, 1, &all);
+}
+
+PixmanRenderer::Texture* PixmanRenderer::textureFor(const Picture& picture, uint64_t frame) {
+    if (TexturePtr* t = textures_.find(picture, frame)) return t->get();
+    const Image& img = picture.image();
+    const int w = img.width, h = img.height;
+    if (w <= 0 || h <= 0 || img.rgba.size() != static_cast<size_t>(w) * h * 4) return nullptr;
+    const size_t n = static_cast<size_t>(w) * h;
+    bool opaque = true;
+    for (size_t i = 0; i < n && opaque; ++i)
+        opaque = img.rgba[i * 4 + 3] == 255;
+    ImagePtr image(
+        pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, nullptr, w * 4));
+    if (!image) {
+        logf("PixmanRenderer: cannot make a %dx%d texture for %s", w, h, picture.name().c_str());
+        return nullptr;
+    }
+    uint32_t* px = pixman_image_get_data(image.get());
+    const uint8_t* s = img.rgba.data();
+    for (size_t i = 0; i < n; ++i, s += 4) {
+        uint32_t a = s[3];
+        px[i] = (a << 24) | (premultiply(s[0], a) << 16) | (premultiply(s[1], a) << 8) |
+                premultiply(s[2], a);
+    }
+    auto* t = new Texture;
+    t->image = std::move(image);
+    t->width = w;
+    t->height = h;
+    t->opaque = opaque;
+    return textures_.store(picture, TexturePtr(t), frame).get();
+}
+
+void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToPixels,
+                              uint64_t frame) {
+    AffineTransform m = worldToPixels * q.toWorld;
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return;
+    const bool turned = std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f;
+    Rect b = m.applyToRect(Rect(0, 0, q.w, q.h));
+    int x0, x1, y0, y1;
+    if (turned) {
+        x0 = static_cast<int>(std::floor(b.minX()));
+        x1 = static_cast<int>(std::ceil(b.maxX()));
+        y0 = static_cast<int>(std::floor(b.minY()));
+        y1 = static_cast<int>(std::ceil(b.maxY()));
+    } else {
+        // The pixels whose centres lie inside the quad.
+        x0 = static_cast<int>(std::ceil(b.minX() - 0.5f));
+        x1 = static_cast<int>(std::ceil(b.maxX() - 0.5f));
+        y0 = static_cast<int>(std::ceil(b.minY() - 0.5f));
+        y1 = static_cast<int>(std::ceil(b.maxY() - 0.5f));
+    }
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    if (x1 <= x0 || y1 <= y0) return;
+    const int w = x1 - x0, h = y1 - y0;
+    const pixman_op_t op = q.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    const float alpha = std::clamp(q.color.a, 0.0f, 1.0f);
+    const bool tinted = q.color.r < 1 || q.color.g < 1 || q.color.b < 1;
+
+    pixman_f_transform toLocal;
+    pixman_f_transform toPixels = toF(m);
+    if (!pixman_f_transform_invert(&toLocal, &toPixels)) return;
+
+    if (!q.picture) {
+        ImagePtr colour = solid(q.color.r, q.color.g, q.color.b, alpha);
+        if (!turned) {
+            pixman_image_composite32(op, colour.get(), nullptr, target_, 0, 0, 0, 0, x0, y0, w, h);
+            return;
+        }
+        // A turned solid quad: its shape is a one-pixel mask stretched over it.
+        uint32_t one = 0xff;
+        ImagePtr shape(pixman_image_create_bits(PIXMAN_a8, 1, 1, &one, 4));
+        pixman_f_transform unit = toLocal;
+        for (int c = 0; c < 3; ++c) {
+            unit.m[0][c] /= q.w;
+            unit.m[1][c] /= q.h;
+        }
+        pixman_transform_t xf;
+        pixman_transform_from_pixman_f_transform(&xf, &unit);
+        pixman_image_set_transform(shape.get(), &xf);
+        pixman_image_set_filter(shape.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_composite32(op, colour.get(), shape.get(), target_, 0, 0, x0, y0, x0, y0, w,
+                                 h);
+        return;
+    }
+
+    Texture* t = textureFor(*q.picture, frame);
+    if (!t) return;
+    // Frame pixels to texels: local point, then the picture's top row at local y = h.
+    pixman_f_transform toTexels;
+    const double sx = t->width / static_cast<double>(q.w),
+                 sy = t->height / static_cast<double>(q.h);
+    pixman_f_transform local = {
+        {{sx, 0, 0}, {0, q.flipY ? sy : -sy, q.flipY ? 0 : double(t->height)}, {0, 0, 1}}};
+    pixman_f_transform_multiply(&toTexels, &local, &toLocal);
+    pixman_transform_t xf;
+    if (!pixman_transform_from_pixman_f_transform(&xf, &toTexels)) return;
+
+    pixman_image_t* src = t->image.get();
+    int srcX = x0, srcY = y0;
+    ImagePtr tintedCopy;
+    const PixelRect rect{x0, y0, w, h};
+    auto same = [](const PixelRect& a, const PixelRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    int dx = 0, dy = 0;
+    if (!turned && wholeShift(xf, dx, dy)) {
+        pixman_image_set_transform(src, nullptr);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        srcX = x0 + dx;
+        srcY = y0 + dy;
+    } else if (!turned && w * h >= kScaledCopyMinPixels && t->scaled &&
+               sameTransform(xf, t->scaledFor) && same(rect, t->scaledRect)) {
+        src = t->scaled.get();
+        srcX = srcY = 0;
+        t->scaledUsed = frame;
+        ++lastCopies_;
+    } else if (!turned && w * h >= kScaledCopyMinPixels && sameTransform(xf, t->lastFor) &&
+               same(rect, t->lastRect)) {
+        t->scaled.reset(pixman_image_create_bits(t->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w,
+                                                 h, nullptr, w * 4));
+        if (t->scaled) {
+            pixman_image_set_transform(src, &xf);
+            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, t->scaled.get(), x0, y0, 0, 0, 0,
+                                     0, w, h);
+            t->scaledFor = xf;
+            t->scaledRect = rect;
+            t->scaledUsed = frame;
+            src = t->scaled.get();
+            srcX = srcY = 0;
+            ++lastCopies_;
+        }
+    } else {
+        if (!turned) {
+            t->lastFor = xf;
+            t->lastRect = rect;
+        }
+        pixman_image_set_transform(src, &xf);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // Upright quads cover whole pixels and clamp at the picture's edge; turned ones fade
+        // out over their edge pixel.
+        pixman_image_set_repeat(src, turned ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
+    }
+    if (src == t->scaled.get()) pixman_image_set_transform(src, nullptr);
+
+    if (tinted) {
+        // Tint first (colour times texel, alpha kept), then blend with the opacity.
+        tintedCopy.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, w * 4));
+        if (!tintedCopy) return;
+        ImagePtr tint = solid(q.color.r, q.color.g, q.color.b, 1);
+        pixman_image_set_component_alpha(tint.get(), 1);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, tint.get(), tintedCopy.get(), srcX, srcY, 0, 0,
+                                 0, 0, w, h);
+        src = tintedCopy.get();
+        srcX = srcY = 0;
+    }
+    ImagePtr opacity = alpha < 1 ? solid(0, 0, 0, alpha) : nullptr;
+    pixman_image_composite32(op, src, opacity.get(), target_, srcX, srcY, 0, 0, x0, y0, w, h);
+}
+
+void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
+                               const AffineTransform& worldToPixels, uint64_t frame) {
+    lastQuads_ = lastCopies_ = 0;
+    if (!target_) return;
+    for (const DrawQuad& q : quads) {
+        if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
+        drawQuad(q, worldToPixels, frame);
+        ++lastQuads_;
+    }
+    // A pre-scaled copy lives while its quad is drawn in every frame.
+    textures_.forEach([frame](TexturePtr& t) {
+        if (t->scaled && t->scaledUsed < frame) t->scaled.reset();
+    });
+    textures_.sweep(frame);
+}
+
+void PixmanRenderer::drawFrame(Engine& engine) {
+    if (!target_) return;
+    Director& d = engine.director();
+    clear();
+    PixelRect a = designArea(d, width_, height_);
+    if (a.w <= 0 || a.h <= 0) return;
+    pixman_region32_t clip;
+    pixman_region32_init_rect(&clip, a.x, a.y, static_cast<unsigned>(a.w),
+                              static_cast<unsigned>(a.h));
+    pixman_image_set_clip_region32(target_, &clip);
+    pixman_region32_fini(&clip);
+    list_.clear();
+    if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
+    drawQuads(list_, worldToFrame(d), engine.frames());
+    float fade = d.fadeAlpha();
+    if (fade > 0) {
+        ImagePtr black = solid(0, 0, 0, fade);
+        pixman_image_composite32(PIXMAN_OP_OVER, black.get(), nullptr, target_, 0, 0, 0, 0, a.x,
+                                 a.y, a.w, a.h);
+    }
+    pixman_image_set_clip_region32(target_, nullptr);
+}
+
+SoftwareTarget::SoftwareTarget(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)),
+      pixels_(static_cast<size_t>(width_) * height_, 0xff000000u) {
+    drawer_.setTarget(pixels_.data(), width_, height_, width_ * 4);
+}
+
+bool SoftwareTarget::draw(Engine& engine) {
+    if (!ok()) return false;
+    drawer_.drawFrame(engine);
+    return true;
+}
+
+void SoftwareTarget::readPixels(Image& out) const {
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(pixels_.size() * 4);
+    uint8_t* d = out.rgba.data();
+    for (uint32_t p : pixels_) {
+        d[0] = static_cast<uint8_t>(p >> 16);
+        d[1] = static_cast<uint8_t>(p >> 8);
+        d[2] = static_cast<uint8_t>(p);
+        d[3] = 255;
+        d += 4;
+    }
+}
+
+bool renderFrame(Engine& engine, Image& out) {
+    Size frame = engine.director().frameSize();
+    int w = static_cast<int>(std::lround(frame.width));
+    int h = static_cast<int>(std::lround(frame.height));
+    if (w <= 0 || h <= 0) {
+        logf("screenshot: the director has no frame size yet");
+        return false;
+    }
+    SoftwareTarget target(w, h);
+    if (!target.draw(engine)) return false;
+    target.readPixels(out);
+    return true;
+}
+
+bool screenshot(Engine& engine, const std::string& pngPath) {
+    Image img;
+    if (!renderFrame(engine, img)) return false;
+    std::string error;
+    if (!writePng(pngPath, img, &error)) {
+        logf("screenshot: cannot write %s: %s", pngPath.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+// Draws the engine's frame on the CPU with pixman: every quad is one composite with its
+// affine transform and bilinear filtering, "over" (or "add" for additive particles),
+// opacity as a solid mask. Pictures become premultiplied pixman images (opaque ones
+// without alpha, so pixman copies instead of blending); large upright quads drawn at the
+// same place and size in two frames running get a copy pre-scaled to their pixels, so
+// backgrounds cost a plain copy per frame. Draws into 32-bit x8r8g8b8 pixels owned by
+// the caller (a window's surface, an off-screen buffer).
+
+#include "engine/Draw.h"
+#include "engine/Engine.h"
+#include "engine/Renderer.h"
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class PixmanRenderer : public Renderer {
+  public:
+    PixmanRenderer();
+    ~PixmanRenderer() override;
+    PixmanRenderer(const PixmanRenderer&) = delete;
+    PixmanRenderer& operator=(const PixmanRenderer&) = delete;
+
+    // Draws into `pixels`: x8r8g8b8 words, `strideBytes` apart per row, not owned; they
+    // must stay valid until the next setTarget. False (logged) if pixman refuses them.
+    bool setTarget(uint32_t* pixels, int width, int height, int strideBytes);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void drawFrame(Engine& engine) override;
+    void dropTextures() override { textures_.clear(); }
+    size_t textureCount() const override { return textures_.size(); }
+
+    // Fills the whole target with black.
+    void clear();
+    // Draws `quads` with `worldToPixels` mapping world points to target pixels; `frame`
+    // marks the textures used.
+    void drawQuads(const std::vector<DrawQuad>& quads, const AffineTransform& worldToPixels,
+                   uint64_t frame);
+    // Quads drawn by the last drawFrame / drawQuads, and how many of them came from a
+    // pre-scaled copy.
+    size_t lastQuadCount() const { return lastQuads_; }
+    size_t lastScaledCopies() const { return lastCopies_; }
+
+  private:
+    struct Texture;
+    struct TextureFree {
+        void operator()(Texture* t) const;
+    };
+    using TexturePtr = std::unique_ptr<Texture, TextureFree>;
+    Texture* textureFor(const Picture& picture, uint64_t frame);
+    void drawQuad(const DrawQuad& q, const AffineTransform& worldToPixels, uint64_t frame);
+
+    pixman_image_t* target_ = nullptr;
+    int width_ = 0, height_ = 0;
+    TextureCache<TexturePtr> textures_;
+    std::vector<DrawQuad> list_;
+    size_t lastQuads_ = 0, lastCopies_ = 0;
+};
+
+// A frame of a fixed size in memory with a pixman renderer on it: draws frames without a
+// window or display.
+class SoftwareTarget {
+  public:
+    SoftwareTarget(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool ok() const { return drawer_.width() > 0; }
+    PixmanRenderer* drawer() { return &drawer_; }
+    // Draws the engine's frame.
+    bool draw(Engine& engine);
+    // The frame's pixels as RGBA8 (opaque), rows top to bottom.
+    void readPixels(Image& out) const;
+
+  private:
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+    PixmanRenderer drawer_;
+};
+
+// Renders the engine's current frame at the director's frame size into `out`. False
+// (logged) if it could not.
+bool renderFrame(Engine& engine, Image& out);
+// renderFrame, then writes the PNG. False (logged) on failure.
+bool screenshot(Engine& engine, const std::string& pngPath);
+
+} // namespace eng
