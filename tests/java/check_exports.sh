@@ -15,7 +15,7 @@ ${prefix}_EngineRenderer_nativeRender
 ${prefix}_EngineRenderer_nativeTouchesBegin
 ${prefix}_EngineRenderer_nativeTouchesEnd
 ${prefix}_EngineRenderer_nativeTouchesMove"
-actual="$(nm -D --defined-only "$lib" | awk '{print $3}' | LC_ALL=C sort)"
+actual="$("${NM:-nm}" -D --defined-only "$lib" | awk '{print $3}' | LC_ALL=C sort)"
 if [ "$actual" != "$(echo "$expected" | LC_ALL=C sort)" ]; then
   echo "unexpected exports:"; diff <(echo "$expected" | LC_ALL=C sort) <(echo "$actual") || true
   echo "0 passed, 1 failed"; exit 1

@@ -47,7 +47,8 @@ TEST(RunnerProgram, WritesTheEventsFileAndReportsStatus) {
         std::ofstream(dir / "bad.txt") << "wait 0.2\nfly away\n";
     }
     auto status = [&](const std::string& args) {
-        std::string cmd = runner.string() + " " + args + " 2>" + (dir / "err.txt").string();
+        std::string cmd = std::string(HABITS_RUNNER_LAUNCHER " ") + runner.string() + " " + args +
+                          " 2>" + (dir / "err.txt").string();
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     };
