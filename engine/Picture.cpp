@@ -102,7 +102,7 @@ void Picture::releasePixels() const {
 
 bool Picture::adoptPixels(Image&& img) const {
     if (resident_ || img.width != width_ || img.height != height_ ||
-        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
+        img.rgba.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4)
         return false;
     hold(std::move(img));
     return true;
