@@ -18,15 +18,18 @@
 # and every sound peaks at or under -3 dBTP (room for the encoder's overshoot). A peak that
 # would pass the ceiling at the target loudness is held down by a look-ahead limiter.
 #
-# The voice: festival, cmu_us_slt_arctic_hts at HTS speed VOICE_RATE (1.1), unchanged pitch;
-# chosen by the word error rate that tools/assetgen/voice_wer.sh reports (README).
+# The voice: festival, cmu_us_slt_arctic_hts at its own pace (VOICE_RATE 1.0) and pitch
+# (VOICE_PITCH 1.0), chosen by the word error rate tools/assetgen/voice_wer.sh reports over the
+# non-letter lines: 0.9 reads clearly worse (54 %), 1.1 and 1.2 no better than 1.0 (44-47 %,
+# within the recogniser's spread), and every raise of the pitch worse (+0.5 semitone 48 %,
+# +1.7 semitones 82-94 %); espeak-ng as before read 147 %.
 #
 # With $SOUND_CACHE set, each sound is kept there under a hash of its line and this script,
 # and taken from there while neither changes. sox runs repeatable (-R): the same recipes give
 # the same files.
 set -euo pipefail
 export SOX_OPTS="-R"
-VOICE_RATE=${VOICE_RATE:-1.1}
+VOICE_RATE=${VOICE_RATE:-1.0}
 VOICE_PITCH=${VOICE_PITCH:-1.0} # sox speed factor after synthesis: > 1 raises the pitch
 
 if [ "${1:-}" = "--one" ]; then
