@@ -5,30 +5,41 @@
 #include "engine/Particles.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace eng {
 
 namespace {
 
-// The subtree in draw order: a parent, then its children by z.
-void collect(const NodePtr& n, std::vector<NodePtr>& out) {
-    out.push_back(n);
+// The subtree's nodes of one role, in draw order.
+template <class T>
+void collectRole(const NodePtr& n, Node::Role role, std::vector<std::shared_ptr<T>>& out) {
+    if (n->role() == role) out.push_back(std::static_pointer_cast<T>(n));
     for (auto& c : n->children())
-        collect(c, out);
+        collectRole(c, role, out);
 }
 
 template <class T> std::vector<std::shared_ptr<T>> collectOf(const ScenePtr& scene) {
-    std::vector<NodePtr> all;
-    if (scene) collect(scene, all);
+    constexpr Node::Role role = std::is_same_v<T, Menu> ? Node::Role::Menu : Node::Role::Layer;
+    static_assert(std::is_same_v<T, Menu> || std::is_same_v<T, Layer>);
     std::vector<std::shared_ptr<T>> out;
-    for (auto& n : all)
-        if (auto t = std::dynamic_pointer_cast<T>(n)) out.push_back(std::move(t));
+    if (scene) collectRole<T>(scene, role, out);
     return out;
 }
 
 } // namespace
 
 Director::Director(Engine& engine) : engine_(engine) {}
+
+// The nodes of the subtree, in draw order (a parent, then its children by z), that have
+// something to step this frame: actions, timers or particles. Anything started during
+// the frame gets its first step in the next one, so the others can be left out.
+void Director::collectBusy(const NodePtr& n, std::vector<NodePtr>& out) {
+    if (!n->actions_.empty() || !n->timers_.empty() || n->role() == Node::Role::Particles)
+        out.push_back(n);
+    for (auto& c : n->children_)
+        collectBusy(c, out);
+}
 
 Director::~Director() {
     // Stop what the trees still run, so callbacks holding nodes release them. No onExit
@@ -167,16 +178,21 @@ void Director::update(double dt) {
     Node::beginUpdatePass();
     float fdt = static_cast<float>(dt);
     if (ScenePtr stage = running_) {
-        std::vector<NodePtr> nodes;
-        collect(stage, nodes);
+        // A snapshot, so nodes added or removed meanwhile change nothing this frame; its
+        // storage is kept from frame to frame.
+        std::vector<NodePtr> nodes = std::move(stageNodes_);
+        nodes.clear();
+        collectBusy(stage, nodes);
         for (auto& n : nodes)
             n->stepActions(fdt);
         for (auto& n : nodes) {
-            if (!n->isRunning()) continue;
-            if (auto* ps = dynamic_cast<ParticleSystem*>(n.get())) ps->updateParticles(fdt);
+            if (n->role() != Node::Role::Particles || !n->isRunning()) continue;
+            static_cast<ParticleSystem*>(n.get())->updateParticles(fdt);
         }
         for (auto& n : nodes)
             n->stepTimers(fdt);
+        nodes.clear();
+        stageNodes_ = std::move(nodes);
     }
     bool left = false;
     if (fade_.active) {
@@ -226,7 +242,10 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
             }
             // A began for an id still held means its end was lost: cancel the old one.
             if (auto stale = touches_.find(vt.id); stale != touches_.end()) {
-                auto m = std::dynamic_pointer_cast<Menu>(stale->second.menu.lock());
+                auto held = stale->second.menu.lock();
+                auto m = held && held->role() == Node::Role::Menu
+                             ? std::static_pointer_cast<Menu>(held)
+                             : nullptr;
                 Touch old = stale->second.touch;
                 touches_.erase(stale);
                 if (m) m->touchCancelled(old);
@@ -262,7 +281,9 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
             unclaimed.push_back(touch);
             continue;
         }
-        auto* menu = dynamic_cast<Menu*>(menuNode.get());
+        auto* menu = menuNode && menuNode->role() == Node::Role::Menu
+                         ? static_cast<Menu*>(menuNode.get())
+                         : nullptr;
         if (!menu || !menu->isRunning()) continue;
         switch (phase) {
         case Phase::Moved:

@@ -22,7 +22,7 @@ struct Transition {
 };
 
 class Director {
-public:
+  public:
     explicit Director(Engine& engine);
     ~Director();
 
@@ -79,10 +79,11 @@ public:
     void touchesCancelled(std::span<const ViewTouch> touches);
     void backKey();
 
-private:
+  private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatch(Phase phase, std::span<const ViewTouch> touches);
     void applyPending();
+    static void collectBusy(const NodePtr& n, std::vector<NodePtr>& out);
     void enterScene(const ScenePtr& s);
     void exitScene(const ScenePtr& s);
 
@@ -110,6 +111,7 @@ private:
         bool claimed = false;
     };
     std::map<int, TouchState> touches_;
+    std::vector<NodePtr> stageNodes_; // update()'s snapshot storage, kept between frames
 };
 
 } // namespace eng

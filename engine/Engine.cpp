@@ -18,11 +18,14 @@ Json hostArgJson(const HostArg& a) {
 }
 
 std::string vformat(const char* fmt, va_list ap) {
+    // Most lines fit a small buffer: format once, and again only when they do not.
+    char small[256];
     va_list copy;
     va_copy(copy, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    int n = std::vsnprintf(small, sizeof small, fmt, copy);
     va_end(copy);
     if (n <= 0) return {};
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
     std::string s(static_cast<size_t>(n) + 1, '\0');
     std::vsnprintf(s.data(), s.size(), fmt, ap);
     s.resize(static_cast<size_t>(n));
@@ -167,7 +170,8 @@ class Engine::TracingLog : public Log {
 
 // --- Engine ------------------------------------------------------------------------
 
-Engine::Engine(Services services) : s_(std::move(services)), random_(s_.seed), effectsRandom_(s_.seed ^ 0x9e3779b9u) {
+Engine::Engine(Services services)
+    : s_(std::move(services)), random_(s_.seed), effectsRandom_(s_.seed ^ 0x9e3779b9u) {
     Engine* expected = nullptr;
     if (!gCurrent.compare_exchange_strong(expected, this)) {
         std::fprintf(stderr, "Engine: a second engine was created while one is alive\n");

@@ -18,6 +18,7 @@ std::shared_ptr<Layer> Layer::create() {
 }
 
 Layer::Layer() {
+    setRole(Role::Layer);
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(currentWinSize());

@@ -82,6 +82,7 @@ std::shared_ptr<Menu> Menu::create() {
 }
 
 Menu::Menu() {
+    setRole(Role::Menu);
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize({});
@@ -113,7 +114,9 @@ void Menu::release() {
     if (auto* item = dynamic_cast<MenuItem*>(sel.get())) item->unselected();
 }
 
-void Menu::onExit() { release(); }
+void Menu::onExit() {
+    release();
+}
 
 void Menu::touchMoved(const Touch& t) {
     if (!tracking_) return;
@@ -135,6 +138,8 @@ void Menu::touchEnded(const Touch& t) {
     if (item && enabled_ && item->parent() == this && itemFor(t.location) == item) item->activate();
 }
 
-void Menu::touchCancelled(const Touch&) { release(); }
+void Menu::touchCancelled(const Touch&) {
+    release();
+}
 
 } // namespace eng

@@ -41,7 +41,7 @@ using NodePtr = std::shared_ptr<Node>;
 using ActionPtr = std::unique_ptr<Action>;
 
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
     // A repeat count meaning "until cancelled".
     static constexpr unsigned kRepeatForever = 0xffffffffu;
@@ -80,7 +80,10 @@ public:
     void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchor_ = v; }
     bool ignoresAnchorPointForPosition() const { return ignoreAnchor_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float scaleX() const { return scaleX_; }
@@ -161,6 +164,11 @@ public:
     void setScreenName(std::string n) { screenName_ = std::move(n); }
     const std::string& screenName() const { return screenName_; }
 
+    // What the director looks for in a tree each frame and at each touch, told apart
+    // without a type test per node.
+    enum class Role : uint8_t { Plain, Layer, Menu, Particles };
+    Role role() const { return role_; }
+
     // Engine-internal: advance actions / timers by dt (called by the director).
     void stepActions(float dt);
     void stepTimers(float dt);
@@ -169,7 +177,10 @@ public:
     static void beginUpdatePass();
     static uint64_t updatePass();
 
-private:
+  protected:
+    void setRole(Role r) { role_ = r; }
+
+  private:
     friend class Director;
     struct Timer;
     struct ActionEntry {
@@ -195,9 +206,10 @@ private:
     Color3B color_;
     int tag_ = kInvalidTag;
     bool running_ = false;
+    Role role_ = Role::Plain;
     std::string screenName_;
 
-    std::vector<ActionEntry> actions_; // null entries: retired while stepping
+    std::vector<ActionEntry> actions_;      // null entries: retired while stepping
     std::vector<ActionPtr> retiredActions_; // stopped while stepping; freed after the step
     int steppingActions_ = 0;
     std::vector<std::unique_ptr<Timer>> timers_;

@@ -62,6 +62,7 @@ class ParticleSystem : public Node {
     // inactive system so the game goes on).
     static std::shared_ptr<ParticleSystem> create(std::string_view plistName);
     static std::shared_ptr<ParticleSystem> createWithConfig(ParticleConfig cfg, std::string name);
+    ParticleSystem() { setRole(Role::Particles); }
 
     void stopSystem();  // stops emitting; live particles finish their life
     void resetSystem(); // restarts emission from the beginning, dropping live particles

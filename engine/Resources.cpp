@@ -103,15 +103,17 @@ std::string Resources::resolve(std::string_view name, std::string_view kind) {
 PicturePtr Resources::picture(std::string_view name) {
     std::string n(name);
     if (auto it = pictures_.find(n); it != pictures_.end()) return it->second;
-    std::string path = resolve(name, "picture");
-    PicturePtr pic;
-    int w = 0, h = 0;
-    if (!path.empty() && readPngSize(path, w, h)) {
-        pic = std::make_shared<Picture>(n, w, h, path, false);
-    } else {
-        if (!path.empty() && log_) log_("Bad picture: " + n + " (" + path + " is not a PNG file)");
-        pic = std::make_shared<Picture>(n, 64, 64, std::string(), true);
+    auto [file, fresh] = pictureFiles_.try_emplace(n);
+    PictureFile& f = file->second;
+    if (fresh) {
+        f.path = resolve(name, "picture");
+        if (!f.path.empty() && !readPngSize(f.path, f.width, f.height)) {
+            if (log_) log_("Bad picture: " + n + " (" + f.path + " is not a PNG file)");
+            f.width = f.height = 0;
+        }
     }
+    PicturePtr pic = f.width > 0 ? std::make_shared<Picture>(n, f.width, f.height, f.path, false)
+                                 : std::make_shared<Picture>(n, 64, 64, std::string(), true);
     pictures_.emplace(n, pic);
     return pic;
 }

@@ -46,6 +46,13 @@ class Resources {
     std::vector<std::string> dirs_;
     std::function<void(const std::string&)> log_;
     std::unordered_map<std::string, PicturePtr> pictures_;
+    // Where each picture asked for was found and its size (width 0: missing or not a
+    // PNG), so a picture dropped and asked for again costs no file access.
+    struct PictureFile {
+        std::string path;
+        int width = 0, height = 0;
+    };
+    std::unordered_map<std::string, PictureFile> pictureFiles_;
     std::set<std::string> missing_;
 };
 

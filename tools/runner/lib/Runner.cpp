@@ -271,9 +271,9 @@ void shownPictures(HeadlessGame& g, const eng::Node& n, eng::Size win, std::vect
         if (!c->isVisible()) continue;
         if (std::string picture = c->pictureName(); !picture.empty()) {
             eng::Size s = c->contentSize();
-            eng::Vec2 a = c->convertToWorldSpace({0, 0}),
-                      b = c->convertToWorldSpace({s.width, s.height});
-            eng::Vec2 p = g.centreOf(*c);
+            eng::AffineTransform toWorld = c->nodeToWorldTransform();
+            eng::Vec2 a = toWorld.apply({0, 0}), b = toWorld.apply({s.width, s.height});
+            eng::Vec2 p = toWorld.apply({s.width / 2, s.height / 2}); // as centreOf()
             p = eng::Vec2(std::round(p.x), std::round(p.y));
             bool sized = std::fabs(b.x - a.x) >= 1 && std::fabs(b.y - a.y) >= 1;
             if (sized && p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height)
