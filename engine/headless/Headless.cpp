@@ -11,7 +11,7 @@ void HeadlessAudio::playMusic(const std::string& file, bool loop) {
 
 unsigned HeadlessAudio::playEffect(const std::string& file, bool loop) {
     unsigned h = ++lastHandle_;
-    effects_.push_back(file);
+    keepRecent(effects_, file);
     if (loop) looping_[h] = file;
     return h;
 }
@@ -29,7 +29,7 @@ int MemoryStore::getInt(const std::string& key, int fallback) const {
 bool RecordingHost::callStatic(const std::string& className, const std::string& method,
                                const std::string& signature, const std::vector<HostArg>& args) {
     bool found = missing_.count(method) == 0;
-    calls_.push_back({className, method, signature, args, found});
+    keepRecent(calls_, Call{className, method, signature, args, found});
     return found;
 }
 
@@ -41,12 +41,12 @@ std::vector<std::string> RecordingHost::methods() const {
 }
 
 void CapturingLog::debug(const std::string& line) {
-    lines_.push_back(line);
+    keepRecent(lines_, line);
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void CapturingLog::messageBox(const std::string& title, const std::string& text) {
-    boxes_.emplace_back(title, text);
+    keepRecent(boxes_, std::pair(title, text));
     if (echo_) std::fprintf(stderr, "[message box] %s: %s\n", title.c_str(), text.c_str());
 }
 

@@ -11,9 +11,21 @@
 
 namespace eng::headless {
 
+// The recorders below keep the most recent records only, so a long run stays small: at
+// least the last kRecentRecords of each kind (the whole history of any test's run);
+// the events written by the runner have everything.
+constexpr size_t kRecentRecords = 2048;
+
+// Appends `item`; once twice the limit is held, the older half goes.
+template <class T> void keepRecent(std::vector<T>& records, T item) {
+    if (records.size() >= 2 * kRecentRecords)
+        records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(kRecentRecords));
+    records.push_back(std::move(item));
+}
+
 // Remembers the music, volumes and looping effects instead of playing them.
 class HeadlessAudio : public Audio {
-public:
+  public:
     void playMusic(const std::string& file, bool loop) override;
     void resumeMusic() override {}
     void stopMusic() override { music_.clear(); }
@@ -22,12 +34,12 @@ public:
     void stopAllEffects() override { looping_.clear(); }
     const std::string& music() const { return music_; }
     bool musicLoops() const { return musicLoop_; }
-    // Every effect file played, in order.
+    // The effect files played, in order (the most recent ones).
     const std::vector<std::string>& effectsPlayed() const { return effects_; }
     // Looping effects still playing, by handle.
     const std::map<unsigned, std::string>& loopingEffects() const { return looping_; }
 
-private:
+  private:
     std::string music_;
     bool musicLoop_ = false;
     std::vector<std::string> effects_;
@@ -36,15 +48,18 @@ private:
 
 // A store in memory.
 class MemoryStore : public Store {
-public:
+  public:
     bool getBool(const std::string& key, bool fallback = false) const override;
     int getInt(const std::string& key, int fallback = 0) const override;
     void setBool(const std::string& key, bool v) override { bools_[key] = v; }
     void setInt(const std::string& key, int v) override { ints_[key] = v; }
-    bool flush() override { ++flushes_; return true; }
+    bool flush() override {
+        ++flushes_;
+        return true;
+    }
     int flushes() const { return flushes_; }
 
-private:
+  private:
     std::map<std::string, bool> bools_;
     std::map<std::string, int> ints_;
     int flushes_ = 0;
@@ -52,7 +67,7 @@ private:
 
 // Records host calls; every method exists unless listed as missing.
 class RecordingHost : public HostCalls {
-public:
+  public:
     struct Call {
         std::string className, method, signature;
         std::vector<HostArg> args;
@@ -66,14 +81,14 @@ public:
     std::vector<std::string> methods() const;
     void clear() { calls_.clear(); }
 
-private:
+  private:
     std::vector<Call> calls_;
     std::set<std::string> missing_;
 };
 
 // Keeps log lines and message boxes (and echoes them to stderr when `echo`).
 class CapturingLog : public Log {
-public:
+  public:
     explicit CapturingLog(bool echo = false) : echo_(echo) {}
     void debug(const std::string& line) override;
     void messageBox(const std::string& title, const std::string& text) override;
@@ -81,7 +96,7 @@ public:
     bool contains(const std::string& needle) const;
     const std::vector<std::pair<std::string, std::string>>& boxes() const { return boxes_; }
 
-private:
+  private:
     bool echo_;
     std::vector<std::string> lines_;
     std::vector<std::pair<std::string, std::string>> boxes_;
@@ -89,14 +104,14 @@ private:
 
 // Keeps requests; a test answers them with respond(), which runs the callback.
 class FakeHttp : public HttpClient {
-public:
+  public:
     void send(HttpRequest request, HttpCallback done) override;
     const std::vector<HttpRequest>& requests() const { return requests_; }
     size_t pending() const { return callbacks_.size(); }
     // Answers the oldest pending request at once (its tag fills in an empty r.tag).
     void respond(const HttpResponse& r);
 
-private:
+  private:
     std::vector<HttpRequest> requests_;
     std::vector<HttpCallback> callbacks_;
     std::vector<std::string> pendingTags_;

@@ -232,3 +232,30 @@ TEST(Engine, FormatAndHeadlessFakeHttp) {
     EXPECT_EQ(tags, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(http.requests().size(), 2u);
 }
+
+TEST(Engine, HeadlessRecordersKeepTheRecentRecordsOnly) {
+    eng::headless::CapturingLog log;
+    eng::headless::RecordingHost host;
+    eng::headless::HeadlessAudio audio;
+    const size_t keep = eng::headless::kRecentRecords, n = 5 * keep + 3;
+    for (size_t i = 0; i < n; ++i) {
+        std::string s = std::to_string(i);
+        log.debug(s);
+        log.messageBox(s, s);
+        host.callStatic("C", s, "()V", {});
+        audio.playEffect(s + ".ogg", false);
+    }
+    auto check = [&](size_t size, const std::string& newest, const std::string& keptOldest) {
+        EXPECT_GE(size, keep);
+        EXPECT_LE(size, 2 * keep);
+        EXPECT_EQ(newest, std::to_string(n - 1));
+        EXPECT_EQ(keptOldest, std::to_string(n - size));
+    };
+    check(log.lines().size(), log.lines().back(), log.lines().front());
+    check(log.boxes().size(), log.boxes().back().first, log.boxes().front().first);
+    check(host.calls().size(), host.calls().back().method, host.calls().front().method);
+    const auto& fx = audio.effectsPlayed();
+    check(fx.size(), fx.back().substr(0, fx.back().size() - 4),
+          fx.front().substr(0, fx.front().size() - 4));
+    EXPECT_TRUE(log.contains(std::to_string(n - 1)));
+}
