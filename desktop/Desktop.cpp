@@ -45,6 +45,8 @@ const char* usage() {
            "  --screenshot-at S FILE write a PNG of the frame at virtual time S (repeatable)\n"
            "  --frames N             stop after N frames\n"
            "  --quit-after S         stop at virtual time S\n"
+           "  --tour S               show the next screen (and character) every S seconds\n"
+           "  --frame-report         print the frame times and the HTTP client's part in them\n"
            "  --autoplay [DIR]       play through every screen without a window, one\n"
            "                         screenshot per step and a contact sheet in DIR\n"
            "                         (default out/autoplay)\n"
@@ -103,6 +105,15 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& er
                 return false;
             }
             o.quitAfter = v;
+        } else if (a == "--tour") {
+            if (!need(1)) return false;
+            if (!parseNumber(args[++i], v) || v <= 0) {
+                error = "--tour wants seconds above 0, not '" + args[i] + "'";
+                return false;
+            }
+            o.tour = v;
+        } else if (a == "--frame-report") {
+            o.frameReport = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.autoplayDir = args[++i];

@@ -21,6 +21,8 @@ struct Options {
     std::vector<std::pair<double, std::string>> shots; // virtual time, PNG file
     long frames = -1;                                  // stop after this many frames (-1: no limit)
     double quitAfter = -1;                             // stop at this virtual time (-1: no limit)
+    double tour = -1;         // > 0: show the next registered screen every this many seconds
+    bool frameReport = false; // print frame times (and the HTTP client's part) at the end
     bool autoplay = false;
     std::string autoplayDir = "out/autoplay";
     bool help = false;

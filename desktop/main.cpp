@@ -3,6 +3,8 @@
 // the autoplay tour through the software renderer.
 
 #include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
 #include "desktop/Autoplay.h"
 #include "desktop/Desktop.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -107,6 +109,64 @@ eng::ViewTouch toView(const Window& w, int x, int y) {
     return {0, static_cast<float>(x) * rw / ww, static_cast<float>(y) * rh / wh};
 }
 
+double msSince(uint64_t start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Counts the HTTP client's time on the game thread: queueing a request and running its
+// answer.
+class TimedHttp : public eng::HttpClient {
+  public:
+    TimedHttp(std::unique_ptr<eng::HttpClient> inner, std::shared_ptr<double> ms)
+        : inner_(std::move(inner)), ms_(std::move(ms)) {}
+    void send(eng::HttpRequest request, eng::HttpCallback done) override {
+        uint64_t start = SDL_GetPerformanceCounter();
+        inner_->send(std::move(request),
+                     [done = std::move(done), ms = ms_](const eng::HttpResponse& r) {
+                         uint64_t t = SDL_GetPerformanceCounter();
+                         if (done) done(r);
+                         *ms += msSince(t);
+                     });
+        *ms_ += msSince(start);
+    }
+    void attach(std::function<void(std::function<void()>)> post) override {
+        inner_->attach(std::move(post));
+    }
+
+  private:
+    std::unique_ptr<eng::HttpClient> inner_;
+    std::shared_ptr<double> ms_;
+};
+
+// Frame times in real time, from the start of a frame's event handling: to the end of
+// the game's update, and to the present of its picture; and the HTTP client's part.
+struct FrameStats {
+    static constexpr double kBudgetMs = 1000.0 / 60;
+    long frames = 0, updateOver = 0, over = 0, slowestFrame = 0;
+    double slowestUpdate = 0, slowest = 0, httpMax = 0, httpAll = 0;
+    void add(double updateMs, double ms, double httpMs) {
+        ++frames;
+        if (updateMs > kBudgetMs) ++updateOver;
+        if (ms > kBudgetMs) ++over;
+        slowestUpdate = std::max(slowestUpdate, updateMs);
+        if (ms > slowest) {
+            slowest = ms;
+            slowestFrame = frames;
+        }
+        httpMax = std::max(httpMax, httpMs);
+        httpAll += httpMs;
+    }
+    void print(double seconds) const {
+        std::fprintf(stderr,
+                     "frame report: %ld frames in %.1f s; over %.1f ms: %ld updates, %ld whole "
+                     "frames; slowest update %.2f ms, slowest frame %.2f ms (frame %ld); HTTP "
+                     "client on the game thread: at most %.3f ms in a frame, %.3f ms in all\n",
+                     frames, seconds, kBudgetMs, updateOver, over, slowestUpdate, slowest,
+                     slowestFrame, httpMax, httpAll);
+    }
+};
+
 int runAutoplay(const desktop::Options& o) {
     // Virtual time runs much faster than real time: no sound, no window.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -136,8 +196,12 @@ int runGame(const desktop::Options& o) {
 
     bool quit = false;
     desktop::DesktopLog* log = nullptr;
-    auto engine = std::make_unique<eng::Engine>(desktop::makeServices(
-        o.dataDir, o.seed, [&quit] { quit = true; }, &log));
+    auto httpMs = std::make_shared<double>(0);
+    eng::Services services = desktop::makeServices(
+        o.dataDir, o.seed, [&quit] { quit = true; }, &log);
+    if (o.frameReport)
+        services.http = std::make_unique<TimedHttp>(std::move(services.http), httpMs);
+    auto engine = std::make_unique<eng::Engine>(std::move(services));
     int fw = o.width, fh = o.height;
     if (windowed) {
         log->setWindow(w.window);
@@ -156,6 +220,10 @@ int runGame(const desktop::Options& o) {
     long frames = 0;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t next = SDL_GetPerformanceCounter();
+    const uint64_t began = next;
+    FrameStats stats;
+    double nextTour = o.tour;
+    size_t toured = 0;
 
     auto goBackground = [&] {
         if (!background) {
@@ -171,6 +239,8 @@ int runGame(const desktop::Options& o) {
     };
 
     while (!quit) {
+        const uint64_t frameStart = SDL_GetPerformanceCounter();
+        const double httpBefore = *httpMs;
         SDL_Event ev;
         while (windowed && SDL_PollEvent(&ev)) {
             eng::Director& d = engine->director();
@@ -249,6 +319,13 @@ int runGame(const desktop::Options& o) {
         double dt = engine->director().frameInterval();
         engine->frame(dt);
         ++frames;
+        if (o.tour > 0 && engine->time() + 1e-9 >= nextTour) {
+            std::vector<std::string> screens = app::screenNames();
+            SelectedCharacter = static_cast<int>(toured % 4) + 1;
+            app::changeScreen(screens[toured % screens.size()]);
+            ++toured;
+            nextTour += o.tour;
+        }
         while (nextShot < shots.size() && engine->time() + 1e-9 >= shots[nextShot].first) {
             const std::string& file = shots[nextShot].second;
             if (eng::screenshot(*engine, file))
@@ -257,7 +334,9 @@ int runGame(const desktop::Options& o) {
                 status = 1;
             ++nextShot;
         }
+        const double updateMs = msSince(frameStart);
         if (windowed) w.draw(*engine);
+        if (o.frameReport) stats.add(updateMs, msSince(frameStart), *httpMs - httpBefore);
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.quitAfter >= 0 && engine->time() + 1e-9 >= o.quitAfter) break;
         if (!windowed && o.frames < 0 && o.quitAfter < 0 && nextShot >= shots.size() &&
@@ -278,6 +357,7 @@ int runGame(const desktop::Options& o) {
                      shots[nextShot].first);
         status = 1;
     }
+    if (o.frameReport) stats.print(msSince(began) / 1000.0);
     app::shutdown();
     if (w.drawer) w.drawer->dropTextures();
     engine.reset();

@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--screenshot-at", "1"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--screenshot-at", "-1", "a.png"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--frames", "x"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--tour", "1", "--frame-report"}, true, 1024, 768, 0, false, "out/autoplay"},
+        ArgsCase{{"--tour", "0"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--fullscreen"}, false, 0, 0, 0, false, ""}),
     [](const auto& info) { return argsName(info.param.args); });
 

@@ -97,6 +97,12 @@ bool LoopbackHttpServer::waitReadable(int fd) {
     }
 }
 
+bool LoopbackHttpServer::stopWithin(int ms) {
+    pollfd p{wake_[0], POLLIN, 0};
+    int r = ::poll(&p, 1, ms);
+    return r != 0 || stopping_;
+}
+
 void LoopbackHttpServer::run() {
     while (!stopping_) {
         if (!waitReadable(listen_)) return;
@@ -138,6 +144,13 @@ void LoopbackHttpServer::handle(int fd) {
             if (!waitReadable(fd)) return;
             char buf[256];
             if (::recv(fd, buf, sizeof buf, 0) <= 0) return;
+        }
+    case Mode::Drip:
+        sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                    "Content-Length: 1000000\r\n\r\n");
+        for (;;) {
+            if (stopWithin(50)) return;
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
         }
     case Mode::Close:
         break;

@@ -16,6 +16,7 @@ class LoopbackHttpServer {
         NotFound, // answers 404
         Close,    // closes each connection at once, before reading anything
         Hang,     // reads the request and never answers, until stop()
+        Drip,     // answers 200 with a long body, one byte every 50 ms, until stop()
     };
     explicit LoopbackHttpServer(Mode mode, std::string body = "hello");
     ~LoopbackHttpServer();
@@ -38,6 +39,8 @@ class LoopbackHttpServer {
     void handle(int fd);
     // Waits for the fd to be readable; false when stopping.
     bool waitReadable(int fd);
+    // Waits up to `ms` for a stop; true when stopping.
+    bool stopWithin(int ms);
     Mode mode_;
     std::string body_;
     int listen_ = -1;
