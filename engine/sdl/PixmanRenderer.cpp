@@ -16,8 +16,10 @@ struct ImageFree {
 using ImagePtr = std::unique_ptr<pixman_image_t, ImageFree>;
 
 // Upright quads covering at least this many pixels are drawn from a pre-scaled copy once
-// they are seen twice at the same place and size.
+// they are seen twice at the same place and size, while the copies fit in two frames' worth
+// of pixels.
 constexpr int kScaledCopyMinPixels = 128 * 128;
+constexpr size_t kScaledCopyBudgetFrames = 2;
 
 uint16_t channel16(float v) {
     return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
@@ -68,6 +70,8 @@ struct PixmanRenderer::Texture {
     ImagePtr image;
     int width = 0, height = 0;
     bool opaque = false;
+    bool uniform = false; // every texel the same: drawn as a solid colour
+    uint32_t texel = 0;   // the first texel, premultiplied ARGB
     // The pre-scaled copy and what it was made for: the pixel-to-texel transform and the
     // covered pixels.
     ImagePtr scaled;
@@ -102,6 +106,7 @@ bool PixmanRenderer::setTarget(uint32_t* pixels, int width, int height, int stri
     }
     width_ = width;
     height_ = height;
+    clip_ = {0, 0, width_, height_};
     return true;
 }
 
@@ -136,6 +141,8 @@ PixmanRenderer::Texture* PixmanRenderer::textureFor(const Picture& picture, uint
                 premultiply(s[2], a);
     }
     auto* t = new Texture;
+    t->texel = px[0];
+    t->uniform = std::all_of(px, px + n, [&](uint32_t v) { return v == px[0]; });
     t->image = std::move(image);
     t->width = w;
     t->height = h;
@@ -143,13 +150,11 @@ PixmanRenderer::Texture* PixmanRenderer::textureFor(const Picture& picture, uint
     return textures_.store(picture, TexturePtr(t), frame).get();
 }
 
-void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToPixels,
-                              uint64_t frame) {
-    AffineTransform m = worldToPixels * q.toWorld;
-    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return;
-    const bool turned = std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f;
+bool PixmanRenderer::cover(const DrawQuad& q, const AffineTransform& m, int& x0, int& y0, int& x1,
+                           int& y1, bool& turned) const {
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
+    turned = std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f;
     Rect b = m.applyToRect(Rect(0, 0, q.w, q.h));
-    int x0, x1, y0, y1;
     if (turned) {
         x0 = static_cast<int>(std::floor(b.minX()));
         x1 = static_cast<int>(std::ceil(b.maxX()));
@@ -166,7 +171,21 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width_);
     y1 = std::min(y1, height_);
-    if (x1 <= x0 || y1 <= y0) return;
+    return x1 > x0 && y1 > y0;
+}
+
+pixman_image_t* PixmanRenderer::scratchImage(int w, int h) {
+    size_t n = static_cast<size_t>(w) * h;
+    if (scratch_.size() < n) scratch_.resize(n);
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * 4);
+}
+
+void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToPixels,
+                              uint64_t frame) {
+    AffineTransform m = worldToPixels * q.toWorld;
+    int x0, y0, x1, y1;
+    bool turned = false;
+    if (!cover(q, m, x0, y0, x1, y1, turned)) return;
     const int w = x1 - x0, h = y1 - y0;
     const pixman_op_t op = q.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     const float alpha = std::clamp(q.color.a, 0.0f, 1.0f);
@@ -201,6 +220,16 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
 
     Texture* t = textureFor(*q.picture, frame);
     if (!t) return;
+    if (t->uniform && !turned) {
+        // One colour all over (a dimming backdrop): a filled rectangle, whatever its scale.
+        auto ch = [&](int shift) { return ((t->texel >> shift) & 0xff) / 255.0f; };
+        float a = ch(24) * alpha;
+        float un = ch(24) > 0 ? 1.0f / ch(24) : 0.0f;
+        ImagePtr colour =
+            solid(ch(16) * un * q.color.r, ch(8) * un * q.color.g, ch(0) * un * q.color.b, a);
+        pixman_image_composite32(op, colour.get(), nullptr, target_, 0, 0, 0, 0, x0, y0, w, h);
+        return;
+    }
     // Frame pixels to texels: local point, then the picture's top row at local y = h.
     pixman_f_transform toTexels;
     const double sx = t->width / static_cast<double>(q.w),
@@ -213,12 +242,12 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
 
     pixman_image_t* src = t->image.get();
     int srcX = x0, srcY = y0;
-    ImagePtr tintedCopy;
     const PixelRect rect{x0, y0, w, h};
     auto same = [](const PixelRect& a, const PixelRect& b) {
         return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
     };
     int dx = 0, dy = 0;
+    bool transformed = false; // sampled through the transform (not a copy)
     if (!turned && wholeShift(xf, dx, dy)) {
         pixman_image_set_transform(src, nullptr);
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
@@ -231,7 +260,9 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
         t->scaledUsed = frame;
         ++lastCopies_;
     } else if (!turned && w * h >= kScaledCopyMinPixels && sameTransform(xf, t->lastFor) &&
-               same(rect, t->lastRect)) {
+               same(rect, t->lastRect) &&
+               copyBytes_ + static_cast<size_t>(w) * h * 4 <=
+                   kScaledCopyBudgetFrames * static_cast<size_t>(width_) * height_ * 4) {
         t->scaled.reset(pixman_image_create_bits(t->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w,
                                                  h, nullptr, w * 4));
         if (t->scaled) {
@@ -245,6 +276,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
             t->scaledUsed = frame;
             src = t->scaled.get();
             srcX = srcY = 0;
+            copyBytes_ += static_cast<size_t>(w) * h * 4;
             ++lastCopies_;
         }
     } else {
@@ -252,6 +284,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
             t->lastFor = xf;
             t->lastRect = rect;
         }
+        transformed = true;
         pixman_image_set_transform(src, &xf);
         pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         // Upright quads cover whole pixels and clamp at the picture's edge; turned ones fade
@@ -260,16 +293,29 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
     }
     if (src == t->scaled.get()) pixman_image_set_transform(src, nullptr);
 
-    if (tinted) {
-        // Tint first (colour times texel, alpha kept), then blend with the opacity.
-        tintedCopy.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, w * 4));
-        if (!tintedCopy) return;
-        ImagePtr tint = solid(q.color.r, q.color.g, q.color.b, 1);
-        pixman_image_set_component_alpha(tint.get(), 1);
-        pixman_image_composite32(PIXMAN_OP_SRC, src, tint.get(), tintedCopy.get(), srcX, srcY, 0, 0,
-                                 0, 0, w, h);
-        src = tintedCopy.get();
-        srcX = srcY = 0;
+    if (tinted || (q.additive && transformed)) {
+        // pixman scales fast only for "source" and "over": the picture is scaled (or tinted)
+        // into scratch pixels first, which are then added or blended unscaled.
+        ImagePtr scratch(scratchImage(w, h));
+        if (!scratch) return;
+        ImagePtr tint;
+        if (tinted && !q.additive) {
+            // Colour times texel, alpha kept; the opacity comes with the blend.
+            tint = solid(q.color.r, q.color.g, q.color.b, 1);
+            pixman_image_set_component_alpha(tint.get(), 1);
+        }
+        pixman_image_composite32(PIXMAN_OP_SRC, src, tint.get(), scratch.get(), srcX, srcY, 0, 0, 0,
+                                 0, w, h);
+        ImagePtr mask;
+        if (q.additive && tinted) {
+            // Light adds up channel by channel: colour times opacity is a per-channel mask.
+            mask = solid(q.color.r, q.color.g, q.color.b, alpha);
+            pixman_image_set_component_alpha(mask.get(), 1);
+        } else if (alpha < 1) {
+            mask = solid(0, 0, 0, alpha);
+        }
+        pixman_image_composite32(op, scratch.get(), mask.get(), target_, 0, 0, 0, 0, x0, y0, w, h);
+        return;
     }
     ImagePtr opacity = alpha < 1 ? solid(0, 0, 0, alpha) : nullptr;
     pixman_image_composite32(op, src, opacity.get(), target_, srcX, srcY, 0, 0, x0, y0, w, h);
@@ -279,7 +325,29 @@ void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
                                const AffineTransform& worldToPixels, uint64_t frame) {
     lastQuads_ = lastCopies_ = 0;
     if (!target_) return;
-    for (const DrawQuad& q : quads) {
+    copyBytes_ = 0;
+    textures_.forEach([this](TexturePtr& t) {
+        if (t->scaled) copyBytes_ += static_cast<size_t>(t->scaledRect.w) * t->scaledRect.h * 4;
+    });
+    // Whatever lies under the last opaque quad that covers the whole drawing area is hidden.
+    size_t first = 0;
+    for (size_t i = quads.size(); i-- > 0;) {
+        const DrawQuad& q = quads[i];
+        if (!q.picture || q.additive || q.color.a < 1 || q.w <= 0 || q.h <= 0) continue;
+        int x0, y0, x1, y1;
+        bool turned = false;
+        AffineTransform m = worldToPixels * q.toWorld;
+        if (!cover(q, m, x0, y0, x1, y1, turned) || turned) continue;
+        if (x0 > clip_.x || y0 > clip_.y || x1 < clip_.x + clip_.w || y1 < clip_.y + clip_.h)
+            continue;
+        Texture* t = textureFor(*q.picture, frame);
+        if (t && t->opaque) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < quads.size(); ++i) {
+        const DrawQuad& q = quads[i];
         if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
         drawQuad(q, worldToPixels, frame);
         ++lastQuads_;
@@ -302,9 +370,11 @@ void PixmanRenderer::drawFrame(Engine& engine) {
                               static_cast<unsigned>(a.h));
     pixman_image_set_clip_region32(target_, &clip);
     pixman_region32_fini(&clip);
+    clip_ = a;
     list_.clear();
     if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
     drawQuads(list_, worldToFrame(d), engine.frames());
+    clip_ = {0, 0, width_, height_};
     float fade = d.fadeAlpha();
     if (fade > 0) {
         ImagePtr black = solid(0, 0, 0, fade);

@@ -3,8 +3,9 @@
 // affine transform and bilinear filtering, "over" (or "add" for additive particles),
 // opacity as a solid mask. Pictures become premultiplied pixman images (opaque ones
 // without alpha, so pixman copies instead of blending); large upright quads drawn at the
-// same place and size in two frames running get a copy pre-scaled to their pixels, so
-// backgrounds cost a plain copy per frame. Draws into 32-bit x8r8g8b8 pixels owned by
+// same place and size in two frames running get a copy pre-scaled to their pixels (within
+// a memory budget), so backgrounds cost a plain copy per frame; whatever lies under an
+// opaque quad covering the whole frame is not drawn. Draws into 32-bit x8r8g8b8 pixels owned by
 // the caller (a window's surface, an off-screen buffer).
 
 #include "engine/Draw.h"
@@ -56,11 +57,19 @@ class PixmanRenderer : public Renderer {
     using TexturePtr = std::unique_ptr<Texture, TextureFree>;
     Texture* textureFor(const Picture& picture, uint64_t frame);
     void drawQuad(const DrawQuad& q, const AffineTransform& worldToPixels, uint64_t frame);
+    // The target pixels `q` touches under `m` (local to target pixels); false if none.
+    bool cover(const DrawQuad& q, const AffineTransform& m, int& x0, int& y0, int& x1, int& y1,
+               bool& turned) const;
+    // An image over the scratch pixels, `w` x `h`, for one quad's intermediate step.
+    pixman_image_t* scratchImage(int w, int h);
 
     pixman_image_t* target_ = nullptr;
     int width_ = 0, height_ = 0;
+    PixelRect clip_;       // what the frame shows: the design area, or the whole target
+    size_t copyBytes_ = 0; // held by pre-scaled copies
     TextureCache<TexturePtr> textures_;
     std::vector<DrawQuad> list_;
+    std::vector<uint32_t> scratch_;
     size_t lastQuads_ = 0, lastCopies_ = 0;
 };
 

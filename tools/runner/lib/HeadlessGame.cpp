@@ -71,8 +71,10 @@ HeadlessGame::~HeadlessGame() {
 }
 
 void HeadlessGame::frames(int n) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         engine_->frame(kFrame);
+        if (frameHook_) frameHook_();
+    }
 }
 
 void HeadlessGame::wait(double seconds) {

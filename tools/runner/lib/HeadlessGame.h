@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/headless/Headless.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ public:
     eng::headless::FakeHttp* fakeHttp() { return fakeHttp_; }
 
     void frames(int n);
+    // Called after every frame the game advances (benchmarks look at each frame).
+    void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
     // Advances whole frames until at least `seconds` have passed.
     void wait(double seconds);
     // Touches in world points (design units, origin bottom-left), converted to view
@@ -66,6 +69,7 @@ public:
 
 private:
     HeadlessOptions o_;
+    std::function<void()> frameHook_;
     std::unique_ptr<eng::Engine> engine_;
     eng::headless::HeadlessAudio* audio_ = nullptr;
     eng::headless::RecordingHost* host_ = nullptr;
