@@ -179,16 +179,14 @@ void SettingsPanel::fun_SoundAction(eng::MenuItem*) {
     auto& audio = eng::audio();
     if (status_sound == 1) {
         setSoundPicture(false);
-        if (!config_.soundResumesMusic) audio.setMusicVolume(0);
+        audio.setMusicVolume(0);
         audio.setEffectsVolume(0);
         app::rememberSoundSwitch(0);
     } else if (status_sound == 0) {
         setSoundPicture(true);
-        if (config_.soundResumesMusic) {
-            audio.resumeMusic();
-        } else {
-            audio.setMusicVolume(0.2f);
-        }
+        // Sound off silences the music too, so switching on always gives its volume back.
+        if (config_.soundResumesMusic) audio.resumeMusic();
+        audio.setMusicVolume(0.2f);
         audio.setEffectsVolume(1.0f);
         audio.playEffect(kClick);
         app::rememberSoundSwitch(1);

@@ -27,7 +27,7 @@ struct PanelConfig {
     std::function<bool()> blocked;
     // The gear stays enabled while the panel opens (so a second press closes it at once).
     bool gearStaysEnabled = false;
-    // fun_SoundAction: off mutes effects only, on resumes the music (not its volume).
+    // fun_SoundAction: switching on also resumes the music.
     bool soundResumesMusic = false;
 
     // Tooth brushing, laundry, toilet.

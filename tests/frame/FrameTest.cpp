@@ -275,7 +275,7 @@ TEST_F(FrameTest, SoundButtonTogglesVolumesAndPicture) {
     struct Case {
         Kind kind;
         float musicOff, musicOn; // music volume after switching off, then on again
-    } cases[] = {{Kind::PlayArea, 0.0f, 0.2f}, {Kind::Alphabet, 0.2f, 0.2f}};
+    } cases[] = {{Kind::PlayArea, 0.0f, 0.2f}, {Kind::Alphabet, 0.0f, 0.2f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         start(c.kind, 1);

@@ -341,7 +341,7 @@ TEST_F(MiniGamesTest, AlphabetBackKeyClosesThePopupFirstThenLeaves) {
     EXPECT_EQ(game->screenName(), "Character_Selection");
 }
 
-TEST_F(MiniGamesTest, AlphabetSoundSwitchMutesEffectsOnlyAndResumesMusic) {
+TEST_F(MiniGamesTest, AlphabetSoundSwitchSilencesAllAndResumesMusic) {
     PlayArea_6Mini* a = alphabet(2, 0);
     EXPECT_EQ(a->panel().soundButton()->pictureName(), "Setting_soundoff.png");
     EXPECT_FLOAT_EQ(game->audio().effectsVolume(), 0);
@@ -355,12 +355,13 @@ TEST_F(MiniGamesTest, AlphabetSoundSwitchMutesEffectsOnlyAndResumesMusic) {
     tapNode(*game, *a->panel().soundButton());
     EXPECT_EQ(status_sound, 0);
     EXPECT_FLOAT_EQ(game->audio().effectsVolume(), 0);
-    EXPECT_FLOAT_EQ(game->audio().musicVolume(), 0.2f); // the music volume is left alone
+    EXPECT_FLOAT_EQ(game->audio().musicVolume(), 0); // sound off is silent here too
     const int clicks = effectCount("buttons.ogg");
     game->wait(0.5);
     tapNode(*game, *a->panel().soundButton());
     EXPECT_EQ(status_sound, 1);
     EXPECT_FLOAT_EQ(game->audio().effectsVolume(), 1);
+    EXPECT_FLOAT_EQ(game->audio().musicVolume(), 0.2f);
     EXPECT_EQ(effectCount("buttons.ogg"), clicks + 1);
 }
 
