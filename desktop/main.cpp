@@ -336,6 +336,11 @@ int runGame(const desktop::Options& o) {
         }
         const double updateMs = msSince(frameStart);
         if (windowed) w.draw(*engine);
+        if (windowed && o.frameReport && frames == 1) {
+            // Start-up is timed by whoever reads this line as it comes.
+            std::fprintf(stderr, "frame report: first frame shown\n");
+            std::fflush(stderr);
+        }
         if (o.frameReport) stats.add(updateMs, msSince(frameStart), *httpMs - httpBefore);
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.quitAfter >= 0 && engine->time() + 1e-9 >= o.quitAfter) break;
