@@ -48,3 +48,26 @@ TEST(Json, ParsesEscapesAndRejectsBadText) {
         EXPECT_TRUE(r.isNull()) << bad;
     }
 }
+
+TEST(Json, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    const std::string kReplacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string in, back;
+    };
+    const Case cases[] = {
+        {"ok \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "ok \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"stray \x80 byte", "stray " + kReplacement + " byte"},
+        {"overlong \xC0\xAF", "overlong " + kReplacement + kReplacement},
+        {"surrogate \xED\xA0\x80", "surrogate " + kReplacement + kReplacement + kReplacement},
+        {"too high \xF4\x90\x80\x80",
+         "too high " + kReplacement + kReplacement + kReplacement + kReplacement},
+        {"cut \xE2\x82", "cut " + kReplacement + kReplacement},
+        {"\xFF\xFE", kReplacement + kReplacement},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        const Json back = Json::parse(Json(c.in).dump(), &ok);
+        ASSERT_TRUE(ok) << Json(c.in).dump();
+        EXPECT_EQ(back.string(), c.back) << Json(c.in).dump();
+    }
+}
