@@ -325,6 +325,82 @@ TEST_F(SdlRendererTest, FilePicturesLetGoOfTheirPixelsOnceUploaded) {
     std::remove(red.c_str());
 }
 
+// The pixman renderer's short cuts draw what the plain way draws: a pre-scaled copy (from the
+// second frame that shows a large picture at one place), a one-colour picture filled as a
+// rectangle, tinted light added through scratch pixels, and nothing of what an opaque
+// full-frame picture hides.
+TEST_F(SdlRendererTest, ShortCutsDrawWhatThePlainWayDraws) {
+    window(200, 200, 100, 100);
+    auto hidden = eng::Sprite::createWithPicture(solid(10, 10, kRed));
+    hidden->setPosition(50, 50);
+    scene_->addChild(hidden);
+    auto back = eng::Sprite::createWithPicture(quadrants(100, kRed, kBlue, kGreen, kWhite));
+    back->setPosition(50, 50);
+    scene_->addChild(back);
+    auto dim = std::make_shared<eng::Picture>("dim", 8, 8);
+    for (size_t i = 0; i < dim->mutableImage().rgba.size(); i += 4) {
+        uint8_t* p = &dim->mutableImage().rgba[i];
+        p[0] = 40, p[1] = 80, p[2] = 200, p[3] = 96;
+    }
+    dim->touch();
+    auto veil = eng::Sprite::createWithPicture(dim);
+    veil->setPosition(50, 50);
+    veil->setScale(5);
+    scene_->addChild(veil);
+    auto light = eng::Sprite::createWithPicture(quadrants(8, kWhite, kGreen, kBlue, kRed));
+    light->setPosition(30, 70);
+    light->setScale(2.5f);
+    light->setColor({255, 128, 0});
+    light->setOpacity(200);
+    scene_->addChild(light);
+
+    eng::SoftwareTarget target(200, 200);
+    eng::Image first, later;
+    target.draw(*engine_);
+    target.readPixels(first);
+    EXPECT_EQ(target.drawer()->lastScaledCopies(), 0u);
+    target.draw(*engine_);
+    target.draw(*engine_);
+    target.readPixels(later);
+    EXPECT_EQ(target.drawer()->lastScaledCopies(), 1u);
+    EXPECT_EQ(target.drawer()->lastQuadCount(), 3u) << "the hidden sprite is not drawn";
+    EXPECT_EQ(first.rgba, later.rgba);
+
+    std::vector<eng::DrawQuad> quads;
+    eng::collectDrawList(*scene_, quads);
+    eng::Image cpu;
+    cpu.width = cpu.height = 200;
+    cpu.rgba.assign(200 * 200 * 4, 0);
+    for (size_t i = 3; i < cpu.rgba.size(); i += 4)
+        cpu.rgba[i] = 255;
+    eng::rasterize(quads, cpu, eng::SdlRenderer::worldToFrame(engine_->director()));
+    // Tinted light, scaled, added over it.
+    eng::DrawQuad add;
+    add.picture = light->picture().get();
+    add.toWorld = eng::AffineTransform::translation(60, 55) * eng::AffineTransform::scaling(4, 4);
+    add.w = add.h = 8;
+    add.color = {1, 0.5f, 0.25f, 0.75f};
+    add.additive = true;
+    const eng::AffineTransform toFrame = eng::SdlRenderer::worldToFrame(engine_->director());
+    target.drawer()->drawQuads({add}, toFrame, 1);
+    eng::rasterize({add}, cpu, toFrame);
+    target.readPixels(later);
+    for (auto [x, y] : {std::pair{50, 50},
+                        {150, 50},
+                        {50, 150},
+                        {150, 150},
+                        {60, 60},
+                        {70, 70},
+                        {110, 110},
+                        {130, 36},
+                        {170, 36},
+                        {130, 80},
+                        {170, 80}})
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(later.rgba[(y * 200 + x) * 4 + k], cpu.rgba[(y * 200 + x) * 4 + k], 6)
+                << "channel " << k << " at (" << x << ", " << y << ")";
+}
+
 TEST_F(SdlRendererTest, ScreenshotWritesAPngOfTheFrame) {
     window(64, 48, 64, 48);
     auto s = eng::Sprite::createWithPicture(solid(10, 10, kBlue));
