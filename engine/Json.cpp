@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
@@ -187,8 +188,17 @@ class Parser {
             if (i_ == exp) return false;
         }
         double d = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+        // This libc++ has no from_chars for double; the text was checked above, and the
+        // C locale is never changed, so strtod reads it the same way.
+        std::string text(t_.data() + start, t_.data() + i_);
+        char* end = nullptr;
+        d = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size()) return false;
+#else
         auto r = std::from_chars(t_.data() + start, t_.data() + i_, d);
         if (r.ec != std::errc()) return false;
+#endif
         out = Json(d);
         return true;
     }

@@ -2,7 +2,16 @@
 
 #include "engine/Engine.h"
 
+#if HABITS_PNG_STB
+// Builds without libpng (the web) decode and write PNG files with stb.
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#else
 #include <png.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -143,6 +152,42 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
+#if HABITS_PNG_STB
+
+bool decodePng(const std::string& path, Image& out, std::string* error) {
+    int w = 0, h = 0;
+    if (readPngSize(path, w, h) && (w > 16384 || h > 16384)) {
+        if (error) *error = "picture too large";
+        return false;
+    }
+    int channels = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!px) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not a PNG";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+bool writePng(const std::string& path, const Image& img, std::string* error) {
+    if (img.width <= 0 || img.height <= 0 ||
+        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
+        if (error) *error = "image size does not match its pixels";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+#else
+
 bool decodePng(const std::string& path, Image& out, std::string* error) {
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -192,5 +237,7 @@ bool writePng(const std::string& path, const Image& img, std::string* error) {
     png_image_free(&p);
     return true;
 }
+
+#endif
 
 } // namespace eng

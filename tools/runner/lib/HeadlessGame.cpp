@@ -4,7 +4,9 @@
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
 #include "engine/FileStore.h"
+#if HABITS_HAVE_CURL
 #include "engine/curl/CurlHttp.h"
+#endif
 
 #include <cmath>
 
@@ -45,9 +47,14 @@ HeadlessGame::HeadlessGame(HeadlessOptions o) : o_(std::move(o)) {
         s.store = std::make_unique<eng::FileStore>(
             path, [](const std::string& line) { eng::logf("%s", line.c_str()); });
     }
+#if HABITS_HAVE_CURL
     if (o_.realHttp) {
         s.http = std::make_unique<eng::CurlHttpClient>();
-    } else {
+    } else
+#else
+    if (o_.realHttp) log_->debug("runner: this build has no HTTP client; hits stay unanswered");
+#endif
+    {
         auto http = std::make_unique<eng::headless::FakeHttp>();
         fakeHttp_ = http.get();
         s.http = std::move(http);

@@ -1,0 +1,298 @@
+#include "engine/web/WebGlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace eng::web {
+
+namespace {
+
+// Frames an unused picture's texture is kept before it is freed again.
+constexpr uint64_t kKeepUnusedFrames = 600;
+// Quads per draw call: 16-bit indices reach 65536 vertices.
+constexpr size_t kMaxBatchVertices = 65532;
+
+const char* kVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+uniform vec2 uViewport;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    gl_FragColor = texture2D(uTexture, vUv) * vColor;
+}
+)";
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        logf("WebGlRenderer: shader does not compile: %s", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// World points to the director's frame pixels (origin top-left, y down).
+AffineTransform worldToFrame(const Director& d) {
+    float s = d.viewScale();
+    Vec2 off = d.viewOffset();
+    return {s, 0, 0, -s, off.x, d.winSize().height * s + off.y};
+}
+
+} // namespace
+
+WebGlRenderer::WebGlRenderer() {
+    makeObjects();
+}
+
+WebGlRenderer::~WebGlRenderer() {
+    release();
+}
+
+bool WebGlRenderer::restore() {
+    forget();
+    return makeObjects();
+}
+
+void WebGlRenderer::forget() {
+    textures_.clear();
+    program_ = vbo_ = ibo_ = white_ = 0;
+}
+
+void WebGlRenderer::release() {
+    for (auto& [pic, e] : textures_)
+        if (e.texture) glDeleteTextures(1, &e.texture);
+    textures_.clear();
+    if (white_) glDeleteTextures(1, &white_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (program_) glDeleteProgram(program_);
+    program_ = vbo_ = ibo_ = white_ = 0;
+}
+
+bool WebGlRenderer::makeObjects() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        logf("WebGlRenderer: the shaders do not link");
+        glDeleteProgram(p);
+        return false;
+    }
+    program_ = p;
+    uViewport_ = glGetUniformLocation(p, "uViewport");
+    uTexture_ = glGetUniformLocation(p, "uTexture");
+    aPos_ = glGetAttribLocation(p, "aPos");
+    aUv_ = glGetAttribLocation(p, "aUv");
+    aColor_ = glGetAttribLocation(p, "aColor");
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    // Solid quads sample a white texel.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+GLuint WebGlRenderer::textureFor(const Picture* picture) {
+    auto [it, fresh] = textures_.try_emplace(picture);
+    Entry& e = it->second;
+    e.lastUsed = frame_;
+    if (!fresh && e.version == picture->version()) return e.texture;
+    // Pictures whose pixels change (render textures) live in memory; their address may
+    // be reused by a new one once they are gone, so their textures never outlive a
+    // frame that does not draw them.
+    if (picture->version() > 1 || picture->name().starts_with("(")) e.inMemory = true;
+    e.version = picture->version();
+    const Image& img = picture->image();
+    if (img.width <= 0 || img.height <= 0 ||
+        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
+        if (e.texture) glDeleteTextures(1, &e.texture);
+        e.texture = 0;
+        return 0;
+    }
+    if (!e.texture) {
+        glGenTextures(1, &e.texture);
+        glBindTexture(GL_TEXTURE_2D, e.texture);
+        // Pictures of any size: no mipmaps and clamped edges are what WebGL 1 allows.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, e.texture);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (e.width == img.width && e.height == img.height)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        img.rgba.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.rgba.data());
+    e.width = img.width;
+    e.height = img.height;
+    return e.texture;
+}
+
+void WebGlRenderer::flush(GLuint texture, bool additive) {
+    if (indices_.empty()) return;
+    if (additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices_.size() * sizeof(uint16_t)), indices_.data(),
+                 GL_STREAM_DRAW);
+    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glVertexAttribPointer(aPos_, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+    glVertexAttribPointer(aUv_, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+    glVertexAttribPointer(aColor_, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          at(offsetof(Vertex, r)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, at(0));
+    ++lastBatches_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
+                              const AffineTransform& worldToPixels) {
+    if (!program_) return;
+    ++frame_;
+    lastQuads_ = 0;
+    lastBatches_ = 0;
+    glUseProgram(program_);
+    glUniform2f(uViewport_, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform1i(uTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnableVertexAttribArray(aPos_);
+    glEnableVertexAttribArray(aUv_);
+    glEnableVertexAttribArray(aColor_);
+    glEnable(GL_BLEND);
+    GLuint batchTexture = 0;
+    bool batchAdditive = false;
+    for (const DrawQuad& q : quads) {
+        if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
+        GLuint tex = 0;
+        if (q.picture) {
+            tex = textureFor(q.picture);
+            if (!tex) continue;
+        }
+        if (!indices_.empty() && (tex != batchTexture || q.additive != batchAdditive ||
+                                  vertices_.size() + 4 > kMaxBatchVertices))
+            flush(batchTexture, batchAdditive);
+        batchTexture = tex;
+        batchAdditive = q.additive;
+
+        AffineTransform m = worldToPixels * q.toWorld;
+        uint8_t r = channel(q.color.r), g = channel(q.color.g), b = channel(q.color.b),
+                a = channel(q.color.a);
+        // Local corners bottom-left, bottom-right, top-right, top-left; the picture's top
+        // row is at local y = h unless the quad is flipped vertically.
+        const Vec2 corners[4] = {{0, 0}, {q.w, 0}, {q.w, q.h}, {0, q.h}};
+        const float us[4] = {0, 1, 1, 0};
+        const float vs[4] = {1, 1, 0, 0};
+        auto base = static_cast<uint16_t>(vertices_.size());
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = m.apply(corners[i]);
+            float v = q.flipY ? 1.0f - vs[i] : vs[i];
+            vertices_.push_back(Vertex{p.x, p.y, us[i], v, r, g, b, a});
+        }
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices_.push_back(static_cast<uint16_t>(base + k));
+        ++lastQuads_;
+    }
+    flush(batchTexture, batchAdditive);
+    sweep();
+}
+
+void WebGlRenderer::sweep() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const Entry& e = it->second;
+        bool stale = e.inMemory ? e.lastUsed < frame_ : e.lastUsed + kKeepUnusedFrames < frame_;
+        if (stale) {
+            if (e.texture) glDeleteTextures(1, &e.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void WebGlRenderer::drawFrame(Engine& engine, int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!program_) return;
+
+    Director& d = engine.director();
+    float s = d.viewScale();
+    Vec2 off = d.viewOffset();
+    Size win = d.winSize();
+    int x0 = std::clamp(static_cast<int>(std::lround(off.x)), 0, width_);
+    int y0 = std::clamp(static_cast<int>(std::lround(off.y)), 0, height_);
+    int x1 = std::clamp(static_cast<int>(std::lround(off.x + win.width * s)), 0, width_);
+    int y1 = std::clamp(static_cast<int>(std::lround(off.y + win.height * s)), 0, height_);
+    if (x1 <= x0 || y1 <= y0) return;
+    // GL's scissor box counts rows from the bottom.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, height_ - y1, x1 - x0, y1 - y0);
+
+    list_.clear();
+    if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
+    float fade = d.fadeAlpha();
+    if (fade > 0) {
+        DrawQuad black;
+        black.w = win.width;
+        black.h = win.height;
+        black.color = {0, 0, 0, fade};
+        list_.push_back(black);
+    }
+    drawQuads(list_, worldToFrame(d));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+} // namespace eng::web

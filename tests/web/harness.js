@@ -1,0 +1,196 @@
+// What the page's tests share: a static server for the built page, a loopback server that
+// counts analytics hits, headless Chromium, and touches at design points.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const {execFileSync} = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(__dirname, '../..');
+// The built page: scripts/web writes it to build/web/.
+const site = process.env.HABITS_WEB_DIR || path.join(root, 'build', 'web');
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.json': 'application/json', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream',
+};
+
+// Serves `site` on 127.0.0.1; `config` (an object) replaces config.json when given.
+function serveSite({config} = {}) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let rel = decodeURIComponent(url.pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    if (rel === '/config.json' && config) {
+      res.writeHead(200, {'Content-Type': 'application/json', 'Cache-Control': 'no-cache'});
+      res.end(JSON.stringify(config));
+      return;
+    }
+    const file = path.join(site, path.normalize(rel));
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    });
+    fs.createReadStream(file).pipe(res);
+  });
+  return listen(server);
+}
+
+// Counts the requests it gets (analytics hits), answering each with 200 and CORS headers.
+function serveHits() {
+  const hits = [];
+  const server = http.createServer((req, res) => {
+    hits.push(req.url);
+    res.writeHead(200, {'Content-Type': 'image/gif', 'Access-Control-Allow-Origin': '*'});
+    res.end();
+  });
+  return listen(server).then((s) => Object.assign(s, {hits}));
+}
+
+function listen(server) {
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      resolve({url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r))});
+    });
+  });
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('which', [name], {encoding: 'utf8'}).trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+// Headless Chromium drawing WebGL in software. `userDataDir` keeps IndexedDB across a
+// browser restart.
+function launch({userDataDir} = {}) {
+  const args = [
+    '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', '--disable-quic',
+  ];
+  // Chromium refuses to start as root with its sandbox.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, args, userDataDir,
+    protocolTimeout: 120000,
+  });
+}
+
+// Opens the page on a 1024 x 768 touch screen; collects page errors and console errors.
+// `before` runs in the page before its own scripts (to set up a host or patch APIs).
+async function openGame(browser, url, {before, trace = true} = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push('console error: ' + m.text());
+  });
+  await page.setViewport({width: 1024, height: 768, hasTouch: true, isMobile: false});
+  await page.evaluateOnNewDocument((t) => { window.Module = {habitsTrace: t}; }, trace);
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(url, {waitUntil: 'load'});
+  await waitForScreen(page);
+  return {page, problems};
+}
+
+// Waits until the running screen is `name` (any screen when not given).
+async function waitForScreen(page, name) {
+  await page.waitForFunction((n) => {
+    const lh = window.littleHabits;
+    const s = lh && lh.query('screen');
+    return n ? s === n : !!s;
+  }, {timeout: 30000, polling: 50}, name || '');
+}
+
+// Waits until the game has written an event line for which `match` (a function source
+// taking the parsed event) holds; returns that event.
+async function waitForEvent(page, match) {
+  const handle = await page.waitForFunction((src) => {
+    const fn = new Function('e', 'return (' + src + ')(e);');
+    for (const line of (window.Module.habitsEvents || [])) {
+      const e = JSON.parse(line);
+      if (fn(e)) return e;
+    }
+    return false;
+  }, {timeout: 30000, polling: 50}, match.toString());
+  return handle.jsonValue();
+}
+
+async function events(page) {
+  return page.evaluate(() => (window.Module.habitsEvents || []).map((l) => JSON.parse(l)));
+}
+
+async function pagePoint(page, x, y) {
+  return page.evaluate((a, b) => window.littleHabits.worldToPage(a, b), x, y);
+}
+
+// A finger's tap at a design point (origin bottom-left).
+async function tap(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Waits until the game has played `seconds` more of its own (virtual) time.
+async function waitGame(page, seconds) {
+  const start = await page.evaluate(() => window.littleHabits.query('time'));
+  await page.waitForFunction((end) => window.littleHabits.query('time') >= end,
+    {timeout: 30000, polling: 'raf'}, start + seconds);
+}
+
+// The world point at the centre of the first visible node showing `picture`, once there
+// is one.
+async function whereIs(page, picture) {
+  const handle = await page.waitForFunction((name) => window.littleHabits.query('find:' + name),
+    {timeout: 30000, polling: 50}, picture);
+  return handle.jsonValue();
+}
+
+// A tap on the first visible node showing `picture`.
+async function tapPicture(page, picture) {
+  const p = await whereIs(page, picture);
+  await tap(page, p.x, p.y);
+}
+
+// A finger dragged from one design point to another in `steps` moves, one per
+// animation frame; with `hold` the finger stays down at the end.
+async function drag(page, from, to, {steps = 20, hold = false} = {}) {
+  const a = await pagePoint(page, from[0], from[1]);
+  const b = await pagePoint(page, to[0], to[1]);
+  await page.touchscreen.touchStart(a.x, a.y);
+  for (let i = 1; i <= steps; ++i) {
+    await nextFrame(page);
+    await page.touchscreen.touchMove(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+  }
+  await nextFrame(page);
+  if (!hold) await page.touchscreen.touchEnd();
+}
+
+function nextFrame(page) {
+  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+}
+
+module.exports = {
+  root, site, serveSite, serveHits, launch, openGame, waitForScreen, waitForEvent, events,
+  tap, drag, nextFrame, whereIs, tapPicture, pagePoint, waitGame,
+};
+
+// The last event lines, for a failing test's message.
+async function lastEvents(page, n = 25) {
+  const all = await events(page).catch(() => []);
+  return all.slice(-n).map((e) => JSON.stringify(e)).join('\n');
+}
+module.exports.lastEvents = lastEvents;

@@ -1,0 +1,69 @@
+// A child's way through the page in a real browser, by touch: the splash, the language
+// chosen on the main screen and kept over a reload, a character, the kitchen and a dish
+// from the menu book served by dragging it to the mouth. No page or console error.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const h = require('./harness');
+
+test('the page plays from the splash to a served dish', async (t) => {
+  const site = await h.serveSite();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'habits-web-'));
+  const browser = await h.launch({userDataDir: profile});
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+
+  const {page, problems} = await h.openGame(browser, site.url);
+  try {
+    assert.strictEqual(await page.evaluate(() => window.littleHabits.query('screen')), 'SplashActivity');
+    await h.tap(page, 538, 203);
+    await h.waitForScreen(page, 'MainScreen');
+    await h.whereIs(page, 'Title_English.png');
+    await h.waitGame(page, 1);
+
+    // French, from the language popup; the store is flushed and kept by the browser.
+    await h.tapPicture(page, 'Main_multi.png');
+    await h.tapPicture(page, 'Language_1.png');
+    await h.whereIs(page, 'Title_french.png');
+    await page.waitForFunction(() => window.Module.habitsStoreSyncs > 0, {timeout: 30000});
+
+    await page.reload({waitUntil: 'load'});
+    await h.waitForScreen(page, 'SplashActivity');
+    await h.tap(page, 538, 203);
+    await h.waitForScreen(page, 'MainScreen');
+    await h.whereIs(page, 'Title_french.png');
+
+    // The play button grows in first.
+    await h.waitGame(page, 1);
+    await h.tapPicture(page, 'Main_play.png');
+    await h.waitForScreen(page, 'Character_Selection');
+    // Touches wait for the fade.
+    await h.waitGame(page, 1);
+    await h.tap(page, 657, 520);
+    await h.waitForScreen(page, 'PlayArea_1');
+
+    // The menu book, a dish, the book closed; the dish then goes from its plate to the mouth.
+    // The character walks in first.
+    await h.waitGame(page, 1.5);
+    await h.tap(page, 869, 419);
+    await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'Menu openning.ogg');
+    await h.tap(page, 650, 584);
+    await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'stamp.ogg');
+    await h.tap(page, 903, 394);
+    await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'buttons.ogg' && e.t > 0);
+    await h.drag(page, [150, 92], [510, 292], {hold: true});
+    await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'Bite.ogg');
+    await page.touchscreen.touchEnd();
+  } catch (e) {
+    e.message += '\nlast events:\n' + (await h.lastEvents(page));
+    throw e;
+  }
+  assert.deepStrictEqual(problems, []);
+});

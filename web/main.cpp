@@ -1,0 +1,106 @@
+// The game as a web page: WebGL drawing, touch and mouse input, Web Audio, settings kept
+// by the browser and the host bridge to the page's script (see engine/web/WebPage.h).
+// The page (index.html) loads this program; its exported calls are listed in
+// web/CMakeLists.txt.
+
+#include "app/AppDelegate.h"
+#include "engine/web/WebAudio.h"
+#include "engine/web/WebPage.h"
+#include "engine/web/WebServices.h"
+#include "platform/demoClass.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The design size the game is started with; the director letter-boxes it in the canvas.
+constexpr int kDesignWidth = 1024, kDesignHeight = 768;
+
+// clang-format off
+EM_JS(unsigned, habits_page_seed, (), {
+    return (Module.habitsSeed >>> 0) || 1;
+});
+// The page's settings (from its config.json) for the program's environment.
+EM_JS(int, habits_page_env, (const char* name, char* out, int size), {
+    var env = Module.habitsEnv || {};
+    var v = env[UTF8ToString(name)];
+    if (typeof v !== 'string') return 0;
+    stringToUTF8(v, out, size);
+    return 1;
+});
+// clang-format on
+
+void readPageEnv() {
+    static const char* const names[] = {"HABITS_ANALYTICS_ENDPOINT", "HABITS_ANALYTICS_APP_NAME",
+                                        "HABITS_ANALYTICS_TRACKING_ID", "HABITS_ANALYTICS_APP_ID",
+                                        "HABITS_ANALYTICS_APP_VERSION"};
+    for (const char* name : names) {
+        char value[2048] = {};
+        if (habits_page_env(name, value, sizeof value)) setenv(name, value, 1);
+    }
+}
+
+struct Game {
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<eng::web::WebPage> page;
+};
+
+Game& game() {
+    static Game g;
+    return g;
+}
+
+void start() {
+    eng::Services s;
+    s.audio = std::make_unique<eng::web::WebAudio>();
+    s.store = std::make_unique<eng::web::WebStore>(
+        [](const std::string& line) { eng::logf("%s", line.c_str()); });
+    s.http = std::make_unique<eng::web::WebHttpClient>();
+    s.host = std::make_unique<eng::web::WebHost>();
+    s.log = std::make_unique<eng::web::WebLog>();
+    // Real art (the page's art/ folder) replaces the generated pictures name by name.
+    s.resourceDirs = {"/art", "/assets"};
+    s.seed = habits_page_seed();
+
+    Game& g = game();
+    g.engine = std::make_unique<eng::Engine>(std::move(s));
+    eng::Engine& engine = *g.engine;
+    // A lost and restored WebGL context is the platform's second native initialisation.
+    g.page = std::make_unique<eng::web::WebPage>(
+        engine, [&engine] { app::nativeInit(engine, kDesignWidth, kDesignHeight); });
+    g.page->open();
+    app::nativeInit(engine, kDesignWidth, kDesignHeight);
+    engine.director().setFrameSize(
+        {static_cast<float>(g.page->width()), static_cast<float>(g.page->height())});
+    g.page->run();
+}
+
+} // namespace
+
+extern "C" {
+
+// The host's callbacks, for the page's script (window.littleHabits).
+EMSCRIPTEN_KEEPALIVE void habits_web_scale_my_view(const char* text) {
+    host_callbacks::ScaleMyView(text ? text : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void habits_web_ad_available() {
+    host_callbacks::isAdColonyAdAvailable();
+}
+
+EMSCRIPTEN_KEEPALIVE void habits_web_video_shown() {
+    host_callbacks::AdColonyVideoShown();
+}
+
+} // extern "C"
+
+int main() {
+    // The analytics settings file, if any, is looked for in the settings folder.
+    setenv("HABITS_DATA_DIR", eng::web::kDataDir, 1);
+    readPageEnv();
+    eng::web::mountDataDir(start);
+    return 0;
+}
