@@ -4,6 +4,8 @@
 // web/CMakeLists.txt.
 
 #include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "app/ScreenFlow.h"
 #include "engine/web/WebAudio.h"
 #include "engine/web/WebPage.h"
 #include "engine/web/WebServices.h"
@@ -22,6 +24,22 @@ constexpr int kDesignWidth = 1024, kDesignHeight = 768;
 // clang-format off
 EM_JS(unsigned, habits_page_seed, (), {
     return (Module.habitsSeed >>> 0) || 1;
+});
+
+// Tests start at a given screen (Module.habitsStart, with Module.habitsCharacter) and may
+// drive the clock themselves (Module.habitsManualClock).
+EM_JS(int, habits_page_start, (char* out, int size), {
+    if (typeof Module.habitsStart !== 'string') return 0;
+    stringToUTF8(Module.habitsStart, out, size);
+    return 1;
+});
+
+EM_JS(int, habits_page_character, (), {
+    return Module.habitsCharacter | 0;
+});
+
+EM_JS(int, habits_page_manual_clock, (), {
+    return Module.habitsManualClock ? 1 : 0;
 });
 // The page's settings (from its config.json) for the program's environment.
 EM_JS(int, habits_page_env, (const char* name, char* out, int size), {
@@ -75,6 +93,15 @@ void start() {
     app::nativeInit(engine, kDesignWidth, kDesignHeight);
     engine.director().setFrameSize(
         {static_cast<float>(g.page->width()), static_cast<float>(g.page->height())});
+    char startScreen[64] = {};
+    if (habits_page_start(startScreen, sizeof startScreen) && app::hasScreen(startScreen)) {
+        // As the scripted runner starts a screen: the splash's first frame, then the screen.
+        engine.frame(engine.director().frameInterval());
+        if (int c = habits_page_character(); c >= 1 && c <= 4) SelectedCharacter = c;
+        app::changeScreen(startScreen);
+        engine.frame(engine.director().frameInterval());
+    }
+    g.page->setManualClock(habits_page_manual_clock() != 0);
     g.page->run();
 }
 

@@ -166,8 +166,21 @@ void WebPage::onFrame(void* self) {
     static_cast<WebPage*>(self)->tick();
 }
 
+void WebPage::advance(int frames) {
+    double dt = engine_.director().frameInterval();
+    for (int i = 0; i < frames; ++i)
+        engine_.frame(dt > 0 ? dt : 1.0 / 60);
+    if (renderer_ && !lost_) renderer_->drawFrame(engine_, width_, height_);
+}
+
 void WebPage::tick() {
-    double now = emscripten_get_now() / 1000.0;
+    double started = emscripten_get_now();
+    if (manual_) {
+        resize();
+        if (renderer_ && !lost_) renderer_->drawFrame(engine_, width_, height_);
+        return;
+    }
+    double now = started / 1000.0;
     if (last_ < 0) last_ = now;
     pending_ += std::clamp(now - last_, 0.0, kMaxGap);
     last_ = now;
@@ -184,6 +197,8 @@ void WebPage::tick() {
     if (steps == kMaxStepsPerFrame) pending_ = std::min(pending_, dt);
     resize();
     if (renderer_ && !lost_) renderer_->drawFrame(engine_, width_, height_);
+    workMs_ += emscripten_get_now() - started;
+    ++workFrames_;
 }
 
 Vec2 WebPage::toView(double clientX, double clientY) const {
@@ -304,6 +319,7 @@ std::string WebPage::query(const std::string& what) const {
         return Json(name).dump();
     }
     if (what == "time") return Json(engine_.time()).dump();
+    if (what == "work") return Json::object().set("frames", workFrames_).set("ms", workMs_).dump();
     if (what == "dump") {
         Scene* scene = d.runningScene();
         return scene ? dumpTree(*scene).dump() : "null";
@@ -338,6 +354,10 @@ EMSCRIPTEN_KEEPALIVE const char* habits_web_query(const char* what) {
     eng::web::WebPage* page = eng::web::WebPage::current();
     answer = page ? page->query(what ? what : "") : "null";
     return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void habits_web_advance(int frames) {
+    if (eng::web::WebPage* page = eng::web::WebPage::current()) page->advance(frames);
 }
 
 EMSCRIPTEN_KEEPALIVE void habits_web_back() {

@@ -48,6 +48,11 @@ class WebPage {
     std::string query(const std::string& what) const;
     // The back key, from the browser's back gesture.
     void back();
+    // With a manual clock, frames advance only through advance() (tests that compare a
+    // given frame); the page still draws on every animation frame.
+    void setManualClock(bool on) { manual_ = on; }
+    // Runs `frames` frames of the director's interval, then draws.
+    void advance(int frames);
     // The page lives for the program's life; the exported calls reach it here.
     static WebPage* current();
 
@@ -72,8 +77,11 @@ class WebPage {
     std::unique_ptr<EventLines> events_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     int width_ = 0, height_ = 0;
-    bool lost_ = false, hidden_ = false, mouseDown_ = false;
+    bool lost_ = false, hidden_ = false, mouseDown_ = false, manual_ = false;
     double last_ = -1, pending_ = 0;
+    // Time spent in the frame callback (update and drawing), for the frame-time benchmark.
+    double workMs_ = 0;
+    long workFrames_ = 0;
 };
 
 } // namespace eng::web

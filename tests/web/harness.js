@@ -18,8 +18,9 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream',
 };
 
-// Serves `site` on 127.0.0.1; `config` (an object) replaces config.json when given.
-function serveSite({config} = {}) {
+// Serves `site` on 127.0.0.1; `config` (an object) replaces config.json when given, and
+// `extra` maps more paths ("/native.png") to files.
+function serveSite({config, extra = {}} = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
@@ -29,8 +30,9 @@ function serveSite({config} = {}) {
       res.end(JSON.stringify(config));
       return;
     }
-    const file = path.join(site, path.normalize(rel));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = extra[rel] || path.join(site, path.normalize(rel));
+    if (!(extra[rel] || file.startsWith(site + path.sep)) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
@@ -116,17 +118,17 @@ async function waitForScreen(page, name) {
   }, {timeout: 30000, polling: 50}, name || '');
 }
 
-// Waits until the game has written an event line for which `match` (a function source
-// taking the parsed event) holds; returns that event.
-async function waitForEvent(page, match) {
-  const handle = await page.waitForFunction((src) => {
-    const fn = new Function('e', 'return (' + src + ')(e);');
+// Waits until the game has written an event line for which `match(event, arg)` holds
+// (`match` runs in the page: it sees only its arguments); returns that event.
+async function waitForEvent(page, match, arg) {
+  const handle = await page.waitForFunction((src, a) => {
+    const fn = new Function('e', 'a', 'return (' + src + ')(e, a);');
     for (const line of (window.Module.habitsEvents || [])) {
       const e = JSON.parse(line);
-      if (fn(e)) return e;
+      if (fn(e, a)) return e;
     }
     return false;
-  }, {timeout: 30000, polling: 50}, match.toString());
+  }, {timeout: 30000, polling: 50}, match.toString(), arg === undefined ? null : arg);
   return handle.jsonValue();
 }
 

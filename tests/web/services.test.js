@@ -1,0 +1,162 @@
+// The page's services in a real browser: sounds reach Web Audio (and the sound switch and
+// a hidden page silence them), a stored setting survives a browser restart, and an
+// analytics hit reaches a loopback server only when config.json names an endpoint.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const h = require('./harness');
+
+// Records what reaches Web Audio: files decoded and sources started.
+function recordAudio() {
+  window.audioSeen = {decoded: 0, started: 0};
+  const decode = BaseAudioContext.prototype.decodeAudioData;
+  BaseAudioContext.prototype.decodeAudioData = function (...args) {
+    window.audioSeen.decoded++;
+    return decode.apply(this, args);
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.audioSeen.started++;
+    return start.apply(this, args);
+  };
+}
+
+async function toMainScreen(page) {
+  await h.tap(page, 538, 203);
+  await h.waitForScreen(page, 'MainScreen');
+}
+
+test('sounds reach Web Audio; the sound switch and a hidden page silence them', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const {page, problems} = await h.openGame(browser, site.url, {before: recordAudio});
+  await toMainScreen(page);
+  await page.waitForFunction(() => window.audioSeen.started >= 2 && window.audioSeen.decoded >= 2,
+    {timeout: 30000});
+  const gains = () => page.evaluate(() => {
+    const A = window.Module.habitsAudio;
+    const round = (v) => Math.round(v * 1000) / 1000;
+    return {music: round(A.musicGain.gain.value), effects: round(A.fxGain.gain.value),
+      state: A.ctx.state};
+  });
+  assert.deepStrictEqual(await gains(), {music: 0.2, effects: 1, state: 'running'});
+
+  // The page hidden: the game goes to the background and the audio context sleeps.
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => value});
+    Object.defineProperty(document, 'visibilityState', {configurable: true,
+      get: () => (value ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForFunction(() => window.Module.habitsAudio.ctx.state === 'suspended',
+    {timeout: 30000});
+  assert.deepStrictEqual(await gains(), {music: 0, effects: 0, state: 'suspended'});
+  await setHidden(false);
+  await page.waitForFunction(() => window.Module.habitsAudio.ctx.state === 'running',
+    {timeout: 30000});
+  assert.deepStrictEqual(await gains(), {music: 0.2, effects: 1, state: 'running'});
+
+  // The sound switch.
+  await h.waitGame(page, 1);
+  await h.tapPicture(page, 'Main_soundon.png');
+  await h.whereIs(page, 'Main_soundoff.png');
+  assert.deepStrictEqual(await gains(), {music: 0, effects: 0, state: 'running'});
+  assert.deepStrictEqual(problems, []);
+});
+
+test('a stored setting survives a browser restart', async (t) => {
+  const site = await h.serveSite();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'habits-web-'));
+  t.after(async () => {
+    await site.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  let browser = await h.launch({userDataDir: profile});
+  let {page, problems} = await h.openGame(browser, site.url);
+  await toMainScreen(page);
+  await h.waitGame(page, 1);
+  await h.tapPicture(page, 'Main_multi.png');
+  await h.tapPicture(page, 'Language_2.png');
+  await h.whereIs(page, 'Title_german.png');
+  await page.waitForFunction(() => window.Module.habitsStoreSyncs > 0, {timeout: 30000});
+  assert.deepStrictEqual(problems, []);
+  await browser.close();
+
+  browser = await h.launch({userDataDir: profile});
+  t.after(() => browser.close());
+  ({page, problems} = await h.openGame(browser, site.url));
+  await toMainScreen(page);
+  await h.whereIs(page, 'Title_german.png');
+  assert.deepStrictEqual(problems, []);
+});
+
+test('an analytics hit reaches the server only with an endpoint configured', async (t) => {
+  const hits = await h.serveHits();
+  const plain = await h.serveSite();
+  const configured = await h.serveSite({config: {analytics: {endpoint: hits.url + 'collect'}}});
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await Promise.all([hits.close(), plain.close(), configured.close()]);
+  });
+
+  // No endpoint: the hit is only logged.
+  let {page, problems} = await h.openGame(browser, plain.url);
+  await toMainScreen(page);
+  await h.waitForEvent(page, (e) => e.ev === 'log' && e.text.startsWith('Analytics (not sent)'));
+  assert.deepStrictEqual(hits.hits, []);
+  assert.deepStrictEqual(problems, []);
+  await page.close();
+
+  ({page, problems} = await h.openGame(browser, configured.url));
+  await toMainScreen(page);
+  await h.waitForEvent(page, (e, url) => e.ev === 'http' && e.url.startsWith(url), hits.url + 'collect?');
+  await h.waitForEvent(page, (e) => e.ev === 'log' && e.text === 'Success. Thank You');
+  assert.strictEqual(hits.hits.length, 1, hits.hits.join('\n'));
+  assert.match(hits.hits[0], /^\/collect\?v=1&.*&cd=Mainview&/);
+  assert.deepStrictEqual(problems, []);
+});
+
+test('a lost WebGL context is drawn again once the browser restores it', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const {page, problems} = await h.openGame(browser, site.url);
+  await toMainScreen(page);
+  // The middle pixel of the canvas, as the page shows it.
+  const middle = () => page.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = c.height = 1;
+    const gl = document.getElementById('canvas');
+    c.getContext('2d').drawImage(gl, gl.width / 2, gl.height / 2, 1, 1, 0, 0, 1, 1);
+    return Array.from(c.getContext('2d').getImageData(0, 0, 1, 1).data);
+  });
+  await h.waitGame(page, 0.5);
+  assert.notDeepStrictEqual((await middle()).slice(0, 3), [0, 0, 0]);
+
+  await page.evaluate(() => {
+    window.lostContext = document.getElementById('canvas').getContext('webgl')
+      .getExtension('WEBGL_lose_context');
+    window.lostContext.loseContext();
+  });
+  await h.waitForEvent(page, (e) => e.ev === 'log' && e.text.includes('context was lost'));
+  await page.evaluate(() => window.lostContext.restoreContext());
+  await h.waitForEvent(page, (e) => e.ev === 'log' && e.text.includes('context is back'));
+  await h.waitGame(page, 0.2);
+  assert.strictEqual(await page.evaluate(() => window.littleHabits.query('view').drawn), true);
+  assert.notDeepStrictEqual((await middle()).slice(0, 3), [0, 0, 0]);
+  assert.strictEqual(await page.evaluate(() => window.littleHabits.query('screen')), 'MainScreen');
+  assert.deepStrictEqual(problems, []);
+});
