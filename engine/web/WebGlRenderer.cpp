@@ -131,13 +131,16 @@ bool WebGlRenderer::makeObjects() {
 }
 
 GLuint WebGlRenderer::textureFor(const Picture* picture) {
-    auto [it, fresh] = textures_.try_emplace(picture);
+    auto [it, fresh] = textures_.try_emplace(picture->id());
     Entry& e = it->second;
     e.lastUsed = frame_;
+    if (fresh) {
+        e.owner = picture->weak_from_this();
+        e.owned = !e.owner.expired();
+    }
     if (!fresh && e.version == picture->version()) return e.texture;
-    // Pictures whose pixels change (render textures) live in memory; their address may
-    // be reused by a new one once they are gone, so their textures never outlive a
-    // frame that does not draw them.
+    // Pictures whose pixels change (render textures) live in memory; their textures
+    // never outlive a frame that does not draw them.
     if (picture->version() > 1 || picture->name().starts_with("(")) e.inMemory = true;
     e.version = picture->version();
     const Image& img = picture->image();
@@ -167,6 +170,8 @@ GLuint WebGlRenderer::textureFor(const Picture* picture) {
                      img.rgba.data());
     e.width = img.width;
     e.height = img.height;
+    // The texture is a copy; a file picture's own pixels can go.
+    picture->releasePixels();
     return e.texture;
 }
 
@@ -249,7 +254,8 @@ void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
 void WebGlRenderer::sweep() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const Entry& e = it->second;
-        bool stale = e.inMemory ? e.lastUsed < frame_ : e.lastUsed + kKeepUnusedFrames < frame_;
+        bool stale = (e.owned && e.owner.expired()) ||
+                     (e.inMemory ? e.lastUsed < frame_ : e.lastUsed + kKeepUnusedFrames < frame_);
         if (stale) {
             if (e.texture) glDeleteTextures(1, &e.texture);
             it = textures_.erase(it);

@@ -14,6 +14,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,8 @@ class WebGlRenderer {
         uint64_t lastUsed = 0;
         int width = 0, height = 0;
         bool inMemory = false; // a render texture: dropped as soon as a frame skips it
+        bool owned = false;    // `owner` was set: the texture goes when the picture does
+        std::weak_ptr<const Picture> owner;
     };
     bool makeObjects();
     void release();
@@ -64,7 +67,7 @@ class WebGlRenderer {
     GLint uViewport_ = -1, uTexture_ = -1;
     GLint aPos_ = -1, aUv_ = -1, aColor_ = -1;
     int width_ = 1, height_ = 1;
-    std::unordered_map<const Picture*, Entry> textures_;
+    std::unordered_map<uint64_t, Entry> textures_; // by Picture::id()
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<DrawQuad> list_;
