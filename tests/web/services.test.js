@@ -160,3 +160,55 @@ test('a lost WebGL context is drawn again once the browser restores it', async (
   assert.strictEqual(await page.evaluate(() => window.littleHabits.query('screen')), 'MainScreen');
   assert.deepStrictEqual(problems, []);
 });
+
+test('the host bridge: the page\'s host gets the calls and can call back', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const host = () => {
+    window.hostCalls = [];
+    window.littleHabitsHost = new Proxy({}, {
+      get: (target, name) => (...args) => window.hostCalls.push([name, ...args]),
+      has: () => true,
+    });
+  };
+  const {page, problems} = await h.openGame(browser, site.url, {before: host});
+  await toMainScreen(page);
+  const calls = () => page.evaluate(() => window.hostCalls);
+  assert.ok((await calls()).some((c) => c[0] === 'call_multilang' && c[1] === '10'));
+
+  // Escape and the browser's back gesture are the back key: on the main screen it goes
+  // to the host, which leaves.
+  await h.waitGame(page, 1);
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => window.hostCalls.filter((c) => c[0] === 'getInstance')
+    .length === 2, {timeout: 30000});
+
+  await page.evaluate(() => {
+    window.littleHabits.scaleMyView('90');
+    window.littleHabits.isAdColonyAdAvailable();
+  });
+  await h.waitForEvent(page, (e) => e.ev === 'log' && e.text === '90 View Scale');
+  await h.waitForEvent(page, (e) => e.ev === 'store' && e.key === 'isAdColonyAdAvailable');
+  assert.deepStrictEqual(problems, []);
+});
+
+test('once loaded, the page plays offline', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch();
+  t.after(() => browser.close());
+  const {page, problems} = await h.openGame(browser, site.url);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+  await site.close();
+  await page.reload({waitUntil: 'load'});
+  await h.waitForScreen(page, 'SplashActivity');
+  await toMainScreen(page);
+  assert.deepStrictEqual(problems, []);
+  // The server is gone indeed: what the service worker does not keep is out of reach.
+  assert.strictEqual(await page.evaluate(() => fetch('CMakeCache.txt').then(() => 'fetched',
+    () => 'offline')), 'offline');
+});
