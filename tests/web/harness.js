@@ -95,16 +95,16 @@ function launch({userDataDir} = {}) {
   });
 }
 
-// Opens the page on a 1024 x 768 touch screen; collects page errors and console errors.
+// Opens the page on a 1024 x 768 touch screen (or `viewport`); collects page errors and console errors.
 // `before` runs in the page before its own scripts (to set up a host or patch APIs).
-async function openGame(browser, url, {before, trace = true} = {}) {
+async function openGame(browser, url, {before, trace = true, viewport = {}} = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push('console error: ' + m.text());
   });
-  await page.setViewport({width: 1024, height: 768, hasTouch: true, isMobile: false});
+  await page.setViewport({width: 1024, height: 768, hasTouch: true, isMobile: false, ...viewport});
   await page.evaluateOnNewDocument((t) => { window.Module = {habitsTrace: t}; }, trace);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url, {waitUntil: 'load'});

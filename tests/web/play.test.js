@@ -67,3 +67,23 @@ test('the page plays from the splash to a served dish', async (t) => {
   }
   assert.deepStrictEqual(problems, []);
 });
+
+test('a wide high-density screen shows the design letter-boxed at its own pixels', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const {page, problems} = await h.openGame(browser, site.url,
+    {viewport: {width: 1280, height: 720, deviceScaleFactor: 2}});
+  const view = await page.evaluate(() => window.littleHabits.query('view'));
+  assert.deepStrictEqual(view.frame, [2560, 1440]);
+  assert.deepStrictEqual(view.design, [1024, 768]);
+  assert.strictEqual(view.scale, 1.875);
+  assert.deepStrictEqual(view.offset, [320, 0]);
+  // A touch still lands on the picture under it.
+  await h.tap(page, 538, 203);
+  await h.waitForScreen(page, 'MainScreen');
+  assert.deepStrictEqual(problems, []);
+});
