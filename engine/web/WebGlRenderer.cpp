@@ -8,8 +8,6 @@ namespace eng::web {
 
 namespace {
 
-// Frames an unused picture's texture is kept before it is freed again.
-constexpr uint64_t kKeepUnusedFrames = 600;
 // Quads per draw call: 16-bit indices reach 65536 vertices.
 constexpr size_t kMaxBatchVertices = 65532;
 
@@ -57,14 +55,20 @@ GLuint compile(GLenum kind, const char* source) {
     return s;
 }
 
-// World points to the director's frame pixels (origin top-left, y down).
-AffineTransform worldToFrame(const Director& d) {
-    float s = d.viewScale();
-    Vec2 off = d.viewOffset();
-    return {s, 0, 0, -s, off.x, d.winSize().height * s + off.y};
+} // namespace
+
+WebGlRenderer::Texture& WebGlRenderer::Texture::operator=(Texture&& o) noexcept {
+    if (this != &o) {
+        if (id) glDeleteTextures(1, &id);
+        id = o.id;
+        o.id = 0;
+    }
+    return *this;
 }
 
-} // namespace
+WebGlRenderer::Texture::~Texture() {
+    if (id) glDeleteTextures(1, &id);
+}
 
 WebGlRenderer::WebGlRenderer() {
     makeObjects();
@@ -74,19 +78,23 @@ WebGlRenderer::~WebGlRenderer() {
     release();
 }
 
+void WebGlRenderer::setOutputSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
 bool WebGlRenderer::restore() {
     forget();
     return makeObjects();
 }
 
 void WebGlRenderer::forget() {
+    // Deleting names of a lost context does nothing, so the cache can simply go.
     textures_.clear();
     program_ = vbo_ = ibo_ = white_ = 0;
 }
 
 void WebGlRenderer::release() {
-    for (auto& [pic, e] : textures_)
-        if (e.texture) glDeleteTextures(1, &e.texture);
     textures_.clear();
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -130,49 +138,24 @@ bool WebGlRenderer::makeObjects() {
     return true;
 }
 
-GLuint WebGlRenderer::textureFor(const Picture* picture) {
-    auto [it, fresh] = textures_.try_emplace(picture->id());
-    Entry& e = it->second;
-    e.lastUsed = frame_;
-    if (fresh) {
-        e.owner = picture->weak_from_this();
-        e.owned = !e.owner.expired();
-    }
-    if (!fresh && e.version == picture->version()) return e.texture;
-    // Pictures whose pixels change (render textures) live in memory; their textures
-    // never outlive a frame that does not draw them.
-    if (picture->version() > 1 || picture->name().starts_with("(")) e.inMemory = true;
-    e.version = picture->version();
-    const Image& img = picture->image();
+GLuint WebGlRenderer::textureFor(const Picture& picture) {
+    if (Texture* t = textures_.find(picture, frame_)) return t->id;
+    const Image& img = picture.image();
     if (img.width <= 0 || img.height <= 0 ||
-        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
-        if (e.texture) glDeleteTextures(1, &e.texture);
-        e.texture = 0;
+        img.rgba.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4)
         return 0;
-    }
-    if (!e.texture) {
-        glGenTextures(1, &e.texture);
-        glBindTexture(GL_TEXTURE_2D, e.texture);
-        // Pictures of any size: no mipmaps and clamped edges are what WebGL 1 allows.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, e.texture);
-    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Pictures of any size: no mipmaps and clamped edges are what WebGL 1 allows.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (e.width == img.width && e.height == img.height)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        img.rgba.data());
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img.rgba.data());
-    e.width = img.width;
-    e.height = img.height;
-    // The texture is a copy; a file picture's own pixels can go.
-    picture->releasePixels();
-    return e.texture;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.rgba.data());
+    return textures_.store(picture, Texture(id), frame_).id;
 }
 
 void WebGlRenderer::flush(GLuint texture, bool additive) {
@@ -220,7 +203,7 @@ void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
         GLuint tex = 0;
         if (q.picture) {
-            tex = textureFor(q.picture);
+            tex = textureFor(*q.picture);
             if (!tex) continue;
         }
         if (!indices_.empty() && (tex != batchTexture || q.additive != batchAdditive ||
@@ -248,26 +231,10 @@ void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         ++lastQuads_;
     }
     flush(batchTexture, batchAdditive);
-    sweep();
+    textures_.sweep(frame_);
 }
 
-void WebGlRenderer::sweep() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        const Entry& e = it->second;
-        bool stale = (e.owned && e.owner.expired()) ||
-                     (e.inMemory ? e.lastUsed < frame_ : e.lastUsed + kKeepUnusedFrames < frame_);
-        if (stale) {
-            if (e.texture) glDeleteTextures(1, &e.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void WebGlRenderer::drawFrame(Engine& engine, int width, int height) {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
+void WebGlRenderer::drawFrame(Engine& engine) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -275,25 +242,19 @@ void WebGlRenderer::drawFrame(Engine& engine, int width, int height) {
     if (!program_) return;
 
     Director& d = engine.director();
-    float s = d.viewScale();
-    Vec2 off = d.viewOffset();
-    Size win = d.winSize();
-    int x0 = std::clamp(static_cast<int>(std::lround(off.x)), 0, width_);
-    int y0 = std::clamp(static_cast<int>(std::lround(off.y)), 0, height_);
-    int x1 = std::clamp(static_cast<int>(std::lround(off.x + win.width * s)), 0, width_);
-    int y1 = std::clamp(static_cast<int>(std::lround(off.y + win.height * s)), 0, height_);
-    if (x1 <= x0 || y1 <= y0) return;
+    PixelRect area = designArea(d, width_, height_);
+    if (area.w <= 0 || area.h <= 0) return;
     // GL's scissor box counts rows from the bottom.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, height_ - y1, x1 - x0, y1 - y0);
+    glScissor(area.x, height_ - area.y - area.h, area.w, area.h);
 
     list_.clear();
     if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
     float fade = d.fadeAlpha();
     if (fade > 0) {
         DrawQuad black;
-        black.w = win.width;
-        black.h = win.height;
+        black.w = d.winSize().width;
+        black.h = d.winSize().height;
         black.color = {0, 0, 0, fade};
         list_.push_back(black);
     }

@@ -6,39 +6,39 @@
 // letter-boxed in black and the fade through black on top.
 //
 // Needs a current WebGL context; after the context was lost and restored, restore()
-// makes its objects anew.
+// makes its objects anew (pictures are uploaded again when next drawn).
 
 #include "engine/Draw.h"
 #include "engine/Engine.h"
+#include "engine/Renderer.h"
 
 #include <GLES2/gl2.h>
 
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace eng::web {
 
-class WebGlRenderer {
+class WebGlRenderer : public Renderer {
   public:
     WebGlRenderer();
-    ~WebGlRenderer();
+    ~WebGlRenderer() override;
     WebGlRenderer(const WebGlRenderer&) = delete;
     WebGlRenderer& operator=(const WebGlRenderer&) = delete;
 
     // False (logged) when the shaders could not be made.
     bool ok() const { return program_ != 0; }
-    // Clears the `width` x `height` drawing buffer to black and draws the director's
-    // current frame (scene and fade overlay), clipped to the design area.
-    void drawFrame(Engine& engine, int width, int height);
+    // The drawing buffer's size in pixels (the canvas's).
+    void setOutputSize(int width, int height);
+    void drawFrame(Engine& engine) override;
+    void dropTextures() override { textures_.clear(); }
+    size_t textureCount() const override { return textures_.size(); }
     // Draws `quads` with `worldToPixels` mapping world points to buffer pixels (y down).
     void drawQuads(const std::vector<DrawQuad>& quads, const AffineTransform& worldToPixels);
-    // The context was lost: every GL object is gone; forget them without deleting.
+    // The context was lost: every GL object is gone; forget them.
     void forget();
     // The context is back: make the shaders and buffers again.
     bool restore();
-    size_t textureCount() const { return textures_.size(); }
     // Quads and draw calls of the last drawFrame.
     size_t lastQuadCount() const { return lastQuads_; }
     size_t lastBatchCount() const { return lastBatches_; }
@@ -48,26 +48,25 @@ class WebGlRenderer {
         float x, y, u, v;
         uint8_t r, g, b, a;
     };
-    struct Entry {
-        GLuint texture = 0;
-        uint64_t version = 0;
-        uint64_t lastUsed = 0;
-        int width = 0, height = 0;
-        bool inMemory = false; // a render texture: dropped as soon as a frame skips it
-        bool owned = false;    // `owner` was set: the texture goes when the picture does
-        std::weak_ptr<const Picture> owner;
+    // A GL texture name that deletes its texture when it goes.
+    struct Texture {
+        GLuint id = 0;
+        Texture() = default;
+        explicit Texture(GLuint t) : id(t) {}
+        Texture(Texture&& o) noexcept : id(o.id) { o.id = 0; }
+        Texture& operator=(Texture&& o) noexcept;
+        ~Texture();
     };
     bool makeObjects();
     void release();
-    GLuint textureFor(const Picture* picture);
+    GLuint textureFor(const Picture& picture);
     void flush(GLuint texture, bool additive);
-    void sweep();
 
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     GLint uViewport_ = -1, uTexture_ = -1;
     GLint aPos_ = -1, aUv_ = -1, aColor_ = -1;
     int width_ = 1, height_ = 1;
-    std::unordered_map<uint64_t, Entry> textures_; // by Picture::id()
+    TextureCache<Texture> textures_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<DrawQuad> list_;

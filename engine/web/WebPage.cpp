@@ -123,6 +123,7 @@ bool WebPage::open() {
     }
     emscripten_webgl_make_context_current(context_);
     renderer_ = std::make_unique<WebGlRenderer>();
+    renderer_->setOutputSize(width_, height_);
     return renderer_->ok();
 }
 
@@ -136,6 +137,7 @@ void WebPage::resize() {
     width_ = w;
     height_ = h;
     emscripten_set_canvas_element_size(kCanvas, w, h);
+    if (renderer_) renderer_->setOutputSize(w, h);
     if (engine_.hasApplication())
         engine_.director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
 }
@@ -170,14 +172,14 @@ void WebPage::advance(int frames) {
     double dt = engine_.director().frameInterval();
     for (int i = 0; i < frames; ++i)
         engine_.frame(dt > 0 ? dt : 1.0 / 60);
-    if (renderer_ && !lost_) renderer_->drawFrame(engine_, width_, height_);
+    if (renderer_ && !lost_) renderer_->drawFrame(engine_);
 }
 
 void WebPage::tick() {
     double started = emscripten_get_now();
     if (manual_) {
         resize();
-        if (renderer_ && !lost_) renderer_->drawFrame(engine_, width_, height_);
+        if (renderer_ && !lost_) renderer_->drawFrame(engine_);
         return;
     }
     double now = started / 1000.0;
@@ -196,7 +198,7 @@ void WebPage::tick() {
     }
     if (steps == kMaxStepsPerFrame) pending_ = std::min(pending_, dt);
     resize();
-    if (renderer_ && !lost_) renderer_->drawFrame(engine_, width_, height_);
+    if (renderer_ && !lost_) renderer_->drawFrame(engine_);
     workMs_ += emscripten_get_now() - started;
     ++workFrames_;
 }
