@@ -107,12 +107,22 @@ WebHttpClient::~WebHttpClient() {
 }
 
 void WebHttpClient::send(HttpRequest request, HttpCallback done) {
+    if (pending_.size() >= kMaxInFlight) {
+        logf("HTTP: %zu requests in flight; the one to %s is dropped", pending_.size(),
+             request.url.c_str());
+        HttpResponse r;
+        r.tag = request.tag;
+        r.error = "dropped: too many requests in flight";
+        if (post_ && done) post_([done = std::move(done), r = std::move(r)] { done(r); });
+        return;
+    }
     auto* p =
         new Pending{this, std::move(done), request.tag, request.method, std::move(request.body)};
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strncpy(attr.requestMethod, p->method.c_str(), sizeof attr.requestMethod - 1);
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = kTimeoutMs;
     attr.onsuccess = &WebHttpClient::finished;
     attr.onerror = &WebHttpClient::finished;
     attr.userData = p;

@@ -33,10 +33,14 @@ class WebStore : public FileStore {
 };
 
 // Requests through emscripten_fetch: asynchronous on the page's own thread; the answer is
-// handed to the engine's thread through post(). Requests in flight when the client goes
+// handed to the engine's thread through post(). Each request gives up after kTimeoutMs,
+// and at most kMaxInFlight are in flight: one more is answered as failed at once (logged),
+// so a hanging server cannot make them pile up. Requests in flight when the client goes
 // away are aborted and their callbacks dropped.
 class WebHttpClient : public HttpClient {
   public:
+    static constexpr size_t kMaxInFlight = 32;
+    static constexpr unsigned kTimeoutMs = 8000;
     WebHttpClient() = default;
     ~WebHttpClient() override;
     void send(HttpRequest request, HttpCallback done) override;
