@@ -76,11 +76,12 @@ test('sounds reach Web Audio; the sound switch and a hidden page silence them', 
 test('a stored setting survives a browser restart', async (t) => {
   const site = await h.serveSite();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'habits-web-'));
+  let browser = await h.launch({userDataDir: profile});
   t.after(async () => {
+    await browser.close();
     await site.close();
     fs.rmSync(profile, {recursive: true, force: true});
   });
-  let browser = await h.launch({userDataDir: profile});
   let {page, problems} = await h.openGame(browser, site.url);
   await toMainScreen(page);
   await h.waitGame(page, 1);
@@ -92,7 +93,6 @@ test('a stored setting survives a browser restart', async (t) => {
   await browser.close();
 
   browser = await h.launch({userDataDir: profile});
-  t.after(() => browser.close());
   ({page, problems} = await h.openGame(browser, site.url));
   await toMainScreen(page);
   await h.whereIs(page, 'Title_german.png');
