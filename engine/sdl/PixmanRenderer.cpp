@@ -16,10 +16,11 @@ struct ImageFree {
 using ImagePtr = std::unique_ptr<pixman_image_t, ImageFree>;
 
 // Upright quads covering at least this many pixels are drawn from a pre-scaled copy once
-// they are seen twice at the same place and size, while the copies fit in two frames' worth
+// they are seen twice at the same place and size, while the copies fit in one frame's worth
 // of pixels.
 constexpr int kScaledCopyMinPixels = 128 * 128;
-constexpr size_t kScaledCopyBudgetFrames = 2;
+constexpr size_t kScaledCopyBudgetFrames = 1;
+constexpr size_t kScratchKeptPixels = 256 * 256;
 
 uint16_t channel16(float v) {
     return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
@@ -357,6 +358,8 @@ void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         if (t->scaled && t->scaledUsed < frame) t->scaled.reset();
     });
     textures_.sweep(frame);
+    // Scratch pixels for a quad larger than a particle are not kept between frames.
+    if (scratch_.size() > kScratchKeptPixels) std::vector<uint32_t>().swap(scratch_);
 }
 
 void PixmanRenderer::drawFrame(Engine& engine) {

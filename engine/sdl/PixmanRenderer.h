@@ -4,7 +4,7 @@
 // opacity as a solid mask. Pictures become premultiplied pixman images (opaque ones
 // without alpha, so pixman copies instead of blending); large upright quads drawn at the
 // same place and size in two frames running get a copy pre-scaled to their pixels (within
-// a memory budget), so backgrounds cost a plain copy per frame; whatever lies under an
+// one frame's worth of memory), so backgrounds cost a plain copy per frame; whatever lies under an
 // opaque quad covering the whole frame is not drawn. Draws into 32-bit x8r8g8b8 pixels owned by
 // the caller (a window's surface, an off-screen buffer).
 
