@@ -273,6 +273,8 @@ AutoplayReport autoplay(eng::Engine& engine, const std::string& dir) {
     tour(g);
     std::string sheet = dir + "/contact_sheet.png";
     if (writeContactSheet(r.shots, sheet)) r.contactSheet = sheet;
+    eng::logf("autoplay: decoded pictures held at most %.1f MB at once",
+              static_cast<double>(eng::Picture::peakDecodedBytes()) / 1e6);
     eng::logf("autoplay: %zu screenshots, %zu screens, %zu steps skipped%s%s", r.shots.size(),
               r.screens.size(), r.skipped.size(), r.contactSheet.empty() ? "" : ", contact sheet ",
               r.contactSheet.c_str());

@@ -10,6 +10,9 @@
 #include "engine/sdl/SdlRenderer.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -174,6 +177,7 @@ int runAutoplay(const desktop::Options& o) {
     bool quit = false;
     auto engine = std::make_unique<eng::Engine>(
         desktop::makeServices(dataDir, o.seed, [&quit] { quit = true; }));
+    engine->decodePicturesAhead();
     app::nativeInit(*engine, o.width, o.height);
     desktop::AutoplayReport r = desktop::autoplay(*engine, o.autoplayDir);
     app::shutdown();
@@ -202,6 +206,7 @@ int runGame(const desktop::Options& o) {
     if (o.frameReport)
         services.http = std::make_unique<TimedHttp>(std::move(services.http), httpMs);
     auto engine = std::make_unique<eng::Engine>(std::move(services));
+    engine->decodePicturesAhead();
     int fw = o.width, fh = o.height;
     if (windowed) {
         log->setWindow(w.window);
@@ -372,6 +377,12 @@ int runGame(const desktop::Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pixel buffers (decoded pictures, textures) come and go with the screens. A fixed
+    // threshold keeps each in its own mapping, returned when freed; glibc would otherwise
+    // raise it after the first large free and keep the freed space in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     desktop::Options o;
     std::string error;
     if (!desktop::parseArgs(std::vector<std::string>(argv + 1, argv + argc), o, error)) {

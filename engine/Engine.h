@@ -23,7 +23,7 @@ namespace eng {
 
 // The application object's hooks, called by the engine.
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
@@ -41,7 +41,7 @@ struct Services {
 };
 
 class Engine {
-public:
+  public:
     // Missing services get do-nothing defaults.
     explicit Engine(Services services = {});
     ~Engine();
@@ -101,11 +101,17 @@ public:
     void removeObservers(void* owner);
     void postNotification(const std::string& name);
 
+    // For drawing backends: new pictures are decoded on a worker thread ahead of their
+    // first draw, handed over at the start of a frame (see DecodeAhead).
+    void decodePicturesAhead() {
+        resources_->decodeAhead([this](std::function<void()> task) { post(std::move(task)); });
+    }
+
     // The drawing backend's reset hook, run when the drawing context was lost.
     void setDrawingResetHook(std::function<void()> fn) { drawingReset_ = std::move(fn); }
     void resetDrawingState();
 
-private:
+  private:
     class TracingAudio;
     class TracingStore;
     class TracingHttp;
@@ -140,14 +146,28 @@ private:
 };
 
 // --- Helpers for game code: the live engine's parts. ------------------------------
-inline Director& director() { return Engine::get().director(); }
-inline Audio& audio() { return Engine::get().audio(); }
-inline Store& store() { return Engine::get().store(); }
-inline HttpClient& http() { return Engine::get().http(); }
-inline HostCalls& host() { return Engine::get().host(); }
-inline Resources& resources() { return Engine::get().resources(); }
+inline Director& director() {
+    return Engine::get().director();
+}
+inline Audio& audio() {
+    return Engine::get().audio();
+}
+inline Store& store() {
+    return Engine::get().store();
+}
+inline HttpClient& http() {
+    return Engine::get().http();
+}
+inline HostCalls& host() {
+    return Engine::get().host();
+}
+inline Resources& resources() {
+    return Engine::get().resources();
+}
 // A uniform 32-bit random number from the engine's seeded source.
-inline uint32_t random32() { return Engine::get().random().next(); }
+inline uint32_t random32() {
+    return Engine::get().random().next();
+}
 // printf-style debug log line through the live engine (stderr if none).
 void logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // printf-style formatting into a std::string ("char%d_lips_%d.png").

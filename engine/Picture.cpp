@@ -71,7 +71,7 @@ Picture::~Picture() {
 
 void Picture::hold(Image&& img) const {
     image_ = std::move(img);
-    resident_ = true;
+    resident_ = held_ = true;
     if (inMemory_) return;
     size_t now = gDecoded += bytesOf(image_);
     size_t peak = gPeakDecoded.load();
@@ -110,7 +110,7 @@ void Picture::releasePixels() const {
 }
 
 bool Picture::adoptPixels(Image&& img) const {
-    if (resident_ || img.width != width_ || img.height != height_ ||
+    if (held_ || img.width != width_ || img.height != height_ ||
         img.rgba.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4)
         return false;
     hold(std::move(img));

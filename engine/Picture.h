@@ -47,8 +47,9 @@ class Picture : public std::enable_shared_from_this<Picture> {
     void releasePixels() const;
     // The pixels stay: the CPU rasteriser reads them on every draw.
     void keepPixels() const { keep_ = true; }
-    // Takes pixels decoded elsewhere (ahead of the first draw). Ignored, returning false,
-    // when pixels are held already or `img` does not have the picture's size.
+    // Takes pixels decoded elsewhere, ahead of the first draw. Ignored, returning false,
+    // when the picture holds or ever held pixels (they may be in a texture by now) or
+    // `img` does not have the picture's size.
     bool adoptPixels(Image&& img) const;
     // Writable pixels for in-memory pictures; call touch() after changing them.
     Image& mutableImage();
@@ -73,6 +74,7 @@ class Picture : public std::enable_shared_from_this<Picture> {
     bool inMemory_;
     uint64_t id_;
     mutable bool resident_ = false;
+    mutable bool held_ = false; // pixels were held at some time
     mutable bool keep_ = false;
     mutable bool failed_ = false; // decoding failed once: the stand-in from then on
     mutable Image image_;

@@ -115,7 +115,16 @@ PicturePtr Resources::picture(std::string_view name) {
     PicturePtr pic = f.width > 0 ? std::make_shared<Picture>(n, f.width, f.height, f.path, false)
                                  : std::make_shared<Picture>(n, 64, 64, std::string(), true);
     pictures_.emplace(n, pic);
+    if (ahead_) ahead_->add(pic);
     return pic;
+}
+
+void Resources::decodeAhead(DecodeAhead::Post post) {
+    ahead_ = post ? std::make_unique<DecodeAhead>(std::move(post)) : nullptr;
+}
+
+void Resources::finishDecoding() {
+    if (ahead_) ahead_->finish();
 }
 
 size_t Resources::dropUnused() {

@@ -5,6 +5,7 @@
 // so real art in an override folder replaces the generated stand-ins name by name.
 // Names are plain file names: anything with a path separator or ".." is refused.
 
+#include "engine/DecodeAhead.h"
 #include "engine/Picture.h"
 
 #include <functional>
@@ -33,6 +34,12 @@ class Resources {
     std::string find(std::string_view name) const;
     // The named picture; a visible placeholder (64x64 checker) when it is missing.
     PicturePtr picture(std::string_view name);
+    // From now on, each new picture is decoded on a worker thread ahead of its first draw;
+    // results are handed back through `post` (Engine::post). For drawing backends: a
+    // headless game never needs the pixels.
+    void decodeAhead(DecodeAhead::Post post);
+    // Blocks until the worker has decoded and posted what it was given (tests, benchmarks).
+    void finishDecoding();
     // Forgets cached pictures that nothing else holds any more (a screen has gone);
     // returns how many. Asking for one again reads it afresh.
     size_t dropUnused();
@@ -53,6 +60,7 @@ class Resources {
         int width = 0, height = 0;
     };
     std::unordered_map<std::string, PictureFile> pictureFiles_;
+    std::unique_ptr<DecodeAhead> ahead_;
     std::set<std::string> missing_;
 };
 

@@ -139,15 +139,21 @@ TEST_F(SearchDirs, PixelsGoWhenReleasedAndComeBackOnDemand) {
     EXPECT_EQ(eng::Picture::decodedBytes(), before);
     EXPECT_EQ(x->image().rgba[0], 10); // decoded again, as after a lost texture
 
-    // Pixels decoded elsewhere are taken only while none are held and the size fits.
+    // Pixels decoded elsewhere are taken only by a picture that never held any (its
+    // pixels may live in a texture) and only when the size fits.
     x->releasePixels();
-    EXPECT_FALSE(x->adoptPixels(svc::solidImage(3, 2, 99, 0, 0)));
-    EXPECT_TRUE(x->adoptPixels(svc::solidImage(4, 2, 99, 0, 0)));
-    EXPECT_FALSE(x->adoptPixels(svc::solidImage(4, 2, 50, 0, 0)));
-    EXPECT_EQ(x->image().rgba[0], 99);
+    EXPECT_FALSE(x->adoptPixels(svc::solidImage(4, 2, 99, 0, 0)));
+    writePicture(assets.file("z.png"), 4, 2, 10);
+    auto z = res.picture("z.png");
+    EXPECT_FALSE(z->adoptPixels(svc::solidImage(3, 2, 99, 0, 0)));
+    EXPECT_TRUE(z->adoptPixels(svc::solidImage(4, 2, 99, 0, 0)));
+    EXPECT_FALSE(z->adoptPixels(svc::solidImage(4, 2, 50, 0, 0)));
+    EXPECT_EQ(z->image().rgba[0], 99);
+    z.reset();
 
     // Pictures the CPU rasteriser reads, and pictures in memory, keep theirs.
     x->keepPixels();
+    x->image();
     x->releasePixels();
     EXPECT_TRUE(x->hasPixels());
     eng::Picture canvas("(canvas)", 2, 2);
@@ -191,4 +197,27 @@ TEST_F(SearchDirs, UnusedPicturesAreDroppedAndReadAfresh) {
     EXPECT_NE(y->id(), firstY); // a new picture, never confused with the old one's uploads
     EXPECT_EQ(y->image().rgba[0], 20);
     EXPECT_EQ(res.dropUnused(), 0u);
+}
+
+TEST(DecodeAhead, NewPicturesArriveDecodedAtTheStartOfAFrame) {
+    svc::ScratchDir dir;
+    for (const char* n : {"a.png", "b.png", "gone.png"})
+        ASSERT_TRUE(eng::writePng(dir.file(n), svc::solidImage(6, 4, 40, 0, 0)));
+    eng::Services s = svc::quietServices();
+    s.resourceDirs = {dir.path()};
+    eng::Engine engine(std::move(s));
+    eng::Resources& res = engine.resources();
+    res.decodeAhead([&engine](std::function<void()> task) { engine.post(std::move(task)); });
+    auto a = res.picture("a.png");
+    auto b = res.picture("b.png");
+    res.picture("gone.png"); // nothing holds it
+    res.dropUnused();
+    EXPECT_EQ(a->image().rgba[0], 40); // drawn before its result came: decoded here
+    a->releasePixels();
+    res.finishDecoding();
+    EXPECT_FALSE(b->hasPixels()); // nothing reaches the game between frames
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(b->hasPixels());
+    EXPECT_EQ(b->image().rgba[0], 40);
+    EXPECT_FALSE(a->hasPixels()); // the late result is not taken: its texture has them
 }

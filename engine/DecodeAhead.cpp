@@ -1,0 +1,57 @@
+#include "engine/DecodeAhead.h"
+
+namespace eng {
+
+DecodeAhead::DecodeAhead(Post post) : post_(std::move(post)) {
+    worker_ = std::thread([this] { run(); });
+}
+
+DecodeAhead::~DecodeAhead() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void DecodeAhead::add(const PicturePtr& picture) {
+    if (!picture || picture->path().empty() || picture->isPlaceholder()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({picture, picture->path()});
+    }
+    wake_.notify_one();
+}
+
+void DecodeAhead::finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return stop_ || (jobs_.empty() && !busy_); });
+}
+
+void DecodeAhead::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_) break;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        // A picture dropped meanwhile (its screen went) is not worth decoding.
+        Image img;
+        if (!job.picture.expired() && decodePng(job.path, img)) {
+            post_([picture = std::move(job.picture), img = std::move(img)]() mutable {
+                if (auto p = picture.lock()) p->adoptPixels(std::move(img));
+            });
+        }
+        lock.lock();
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+    }
+    busy_ = false;
+    idle_.notify_all();
+}
+
+} // namespace eng
