@@ -1,5 +1,7 @@
 #include "engine/sdl/PixmanRenderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,12 +26,6 @@ constexpr size_t kScratchKeptPixels = 256 * 256;
 
 uint16_t channel16(float v) {
     return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
-}
-
-// c * a / 255, rounded.
-uint32_t premultiply(uint32_t c, uint32_t a) {
-    uint32_t t = c * a + 128;
-    return (t + (t >> 8)) >> 8;
 }
 
 ImagePtr solid(float r, float g, float b, float a) {
@@ -135,11 +131,13 @@ PixmanRenderer::Texture* PixmanRenderer::textureFor(const Picture& picture, uint
         return nullptr;
     }
     uint32_t* px = pixman_image_get_data(image.get());
-    const uint8_t* s = img.rgba.data();
-    for (size_t i = 0; i < n; ++i, s += 4) {
-        uint32_t a = s[3];
-        px[i] = (a << 24) | (premultiply(s[0], a) << 16) | (premultiply(s[1], a) << 8) |
-                premultiply(s[2], a);
+    // SDL premultiplies within one channel order: reorder first, then premultiply in place.
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, px, w * 4) != 0 ||
+        SDL_PremultiplyAlpha(w, h, SDL_PIXELFORMAT_ARGB8888, px, w * 4, SDL_PIXELFORMAT_ARGB8888,
+                             px, w * 4) != 0) {
+        logf("PixmanRenderer: cannot convert %s: %s", picture.name().c_str(), SDL_GetError());
+        return nullptr;
     }
     auto* t = new Texture;
     t->texel = px[0];
@@ -403,14 +401,8 @@ void SoftwareTarget::readPixels(Image& out) const {
     out.width = width_;
     out.height = height_;
     out.rgba.resize(pixels_.size() * 4);
-    uint8_t* d = out.rgba.data();
-    for (uint32_t p : pixels_) {
-        d[0] = static_cast<uint8_t>(p >> 16);
-        d[1] = static_cast<uint8_t>(p >> 8);
-        d[2] = static_cast<uint8_t>(p);
-        d[3] = 255;
-        d += 4;
-    }
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_XRGB8888, pixels_.data(), width_ * 4,
+                      SDL_PIXELFORMAT_RGBA32, out.rgba.data(), width_ * 4);
 }
 
 bool renderFrame(Engine& engine, Image& out) {
