@@ -122,17 +122,24 @@ async function waitForScreen(page, name) {
 }
 
 // Waits until the game has written an event line for which `match(event, arg)` holds
-// (`match` runs in the page: it sees only its arguments); returns that event.
-async function waitForEvent(page, match, arg) {
-  const handle = await page.waitForFunction((src, a) => {
+// (`match` runs in the page: it sees only its arguments), among the lines from number
+// `from` on; returns that event.
+async function waitForEvent(page, match, arg, from = 0) {
+  const handle = await page.waitForFunction((src, a, first) => {
     const fn = new Function('e', 'a', 'return (' + src + ')(e, a);');
-    for (const line of (window.Module.habitsEvents || [])) {
-      const e = JSON.parse(line);
+    const lines = window.Module.habitsEvents || [];
+    for (let i = first; i < lines.length; ++i) {
+      const e = JSON.parse(lines[i]);
       if (fn(e, a)) return e;
     }
     return false;
-  }, {timeout: 30000, polling: 50}, match.toString(), arg === undefined ? null : arg);
+  }, {timeout: 30000, polling: 50}, match.toString(), arg === undefined ? null : arg, from);
   return handle.jsonValue();
+}
+
+// How many event lines the game has written so far.
+function eventCount(page) {
+  return page.evaluate(() => (window.Module.habitsEvents || []).length);
 }
 
 async function events(page) {
@@ -189,7 +196,7 @@ function nextFrame(page) {
 }
 
 module.exports = {
-  root, site, serveSite, serveHits, launch, openGame, waitForScreen, waitForEvent, events,
+  root, site, serveSite, serveHits, launch, openGame, waitForScreen, waitForEvent, eventCount, events,
   tap, drag, nextFrame, whereIs, tapPicture, pagePoint, waitGame,
 };
 

@@ -30,6 +30,8 @@ test('the page plays from the splash to a served dish', async (t) => {
 
     // French, from the language popup; the store is flushed and kept by the browser.
     await h.tapPicture(page, 'Main_multi.png');
+    // The popup grows in first.
+    await h.waitGame(page, 0.5);
     await h.tapPicture(page, 'Language_1.png');
     await h.whereIs(page, 'Title_french.png');
     await page.waitForFunction(() => window.Module.habitsStoreSyncs > 0, {timeout: 30000});
@@ -56,8 +58,10 @@ test('the page plays from the splash to a served dish', async (t) => {
     await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'Menu openning.ogg');
     await h.tap(page, 650, 584);
     await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'stamp.ogg');
+    const closing = await h.eventCount(page);
     await h.tap(page, 903, 394);
-    await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'buttons.ogg' && e.t > 0);
+    await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'buttons.ogg', null, closing);
+    await h.waitGame(page, 0.5);
     await h.drag(page, [150, 92], [510, 292], {hold: true});
     await h.waitForEvent(page, (e) => e.ev === 'effect' && e.file === 'Bite.ogg');
     await page.touchscreen.touchEnd();

@@ -86,6 +86,7 @@ test('a stored setting survives a browser restart', async (t) => {
   await toMainScreen(page);
   await h.waitGame(page, 1);
   await h.tapPicture(page, 'Main_multi.png');
+  await h.waitGame(page, 0.5);
   await h.tapPicture(page, 'Language_2.png');
   await h.whereIs(page, 'Title_german.png');
   await page.waitForFunction(() => window.Module.habitsStoreSyncs > 0, {timeout: 30000});
