@@ -229,7 +229,7 @@ void PlayArea_1::onTouchesMoved(const std::vector<Touch>& touches) {
     } else if (st_.dragState == 2 && t->id == dragTouch_) {
         dishDrag();
     }
-    logf("%f,%f", st_.touchPoint.x, st_.touchPoint.y);
+    debugf("%f,%f", st_.touchPoint.x, st_.touchPoint.y);
 }
 
 void PlayArea_1::onTouchesEnded(const std::vector<Touch>& touches) {

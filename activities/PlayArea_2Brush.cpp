@@ -252,7 +252,7 @@ void PlayArea_2Brush::onTouchesMoved(const std::vector<Touch>& touches) {
     const Touch* t = pickTouch(touches);
     if (!t) return;
     st_.touchPoint = t->location;
-    logf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
+    debugf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
     rig_->onTouchMoved(st_.touchPoint);
     if (st_.heldItem == 0 || t->id != dragTouch_) return;
     if (st_.heldItem == 1) {

@@ -205,7 +205,7 @@ void PlayArea_3Wash::onTouchesMoved(const std::vector<Touch>& touches) {
     if (!t) return;
     st_.touchPoint = t->location;
     rig_->onTouchMoved(st_.touchPoint);
-    logf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
+    debugf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
 
     if (st_.heldItem == 1 && t->id == dragTouch_) {
         box_->setPosition(st_.touchPoint);

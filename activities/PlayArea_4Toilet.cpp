@@ -311,7 +311,7 @@ void PlayArea_4Toilet::onTouchesMoved(const std::vector<Touch>& touches) {
     } else if (st_.heldItem == 2 || st_.heldItem == 3) {
         handWashTouchMoved();
     }
-    logf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
+    debugf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
 }
 
 void PlayArea_4Toilet::paperDrag() {

@@ -43,6 +43,7 @@ const char* usage() {
            "  --data-dir DIR         where the settings file is kept\n"
            "  --seed N               seed of the game's random numbers\n"
            "  --screenshot-at S FILE write a PNG of the frame at virtual time S (repeatable)\n"
+           "  --verbose              also show the debug log lines (each touch position)\n"
            "  --frames N             stop after N frames\n"
            "  --quit-after S         stop at virtual time S\n"
            "  --tour S               show the next screen (and character) every S seconds\n"
@@ -71,6 +72,8 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& er
                 error = "--window wants WxH (for example 1024x768), not '" + args[i] + "'";
                 return false;
             }
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--portrait") {
             portrait = true;
         } else if (a == "--data-dir") {
@@ -126,15 +129,22 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     return true;
 }
 
+eng::Vec2 windowToFrame(const eng::Letterbox& box, eng::Size window, eng::Size frame,
+                        eng::Vec2 mouse) {
+    float kx = window.width > 0 ? frame.width / window.width : 1;
+    float ky = window.height > 0 ? frame.height / window.height : 1;
+    return box.clampToArea({mouse.x * kx, mouse.y * ky});
+}
+
 bool DesktopHost::callStatic(const std::string& className, const std::string& method,
                              const std::string& signature, const std::vector<eng::HostArg>& args) {
     std::string line = "host: " + className + "." + method + signature + "(";
     for (size_t i = 0; i < args.size(); ++i)
         line += (i ? ", " : "") + describe(args[i]);
     line += ")";
-    eng::logf("%s", line.c_str());
+    eng::debugf("%s", line.c_str());
     if (method == "getInstance") {
-        eng::logf("host: the back key leaves the game");
+        eng::logf("host: the game asks to leave");
         if (onExit_) onExit_();
     }
     return true;
@@ -142,6 +152,11 @@ bool DesktopHost::callStatic(const std::string& className, const std::string& me
 
 void DesktopLog::debug(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void DesktopLog::write(eng::LogLevel level, const std::string& line) {
+    if (level == eng::LogLevel::Debug && !verbose_) return;
+    debug(line);
 }
 
 void DesktopLog::messageBox(const std::string& title, const std::string& text) {

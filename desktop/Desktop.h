@@ -3,6 +3,7 @@
 // desktop's host calls and log, and the engine services on SDL.
 
 #include "engine/Engine.h"
+#include "engine/Letterbox.h"
 
 #include <SDL.h>
 
@@ -23,6 +24,7 @@ struct Options {
     double quitAfter = -1;                             // stop at this virtual time (-1: no limit)
     double tour = -1;         // > 0: show the next registered screen every this many seconds
     bool frameReport = false; // print frame times (and the HTTP client's part) at the end
+    bool verbose = false;     // show the debug log lines too
     bool autoplay = false;
     std::string autoplayDir = "out/autoplay";
     bool help = false;
@@ -32,8 +34,14 @@ struct Options {
 bool parseArgs(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* usage();
 
+// A mouse point in window pixels to the frame pixels the game is drawn in (they differ on
+// high-density screens), kept inside the letter-boxed design area so that a press in a
+// bar, or a drag that leaves the picture, lands on its edge.
+eng::Vec2 windowToFrame(const eng::Letterbox& box, eng::Size window, eng::Size frame,
+                        eng::Vec2 mouse);
+
 // Host calls on the desktop: each is logged; the back key handed to the host
-// (getInstance) means the host leaves, so `onExit` runs.
+// (getInstance) asks the host to leave, so `onExit` runs.
 class DesktopHost : public eng::HostCalls {
   public:
     explicit DesktopHost(std::function<void()> onExit) : onExit_(std::move(onExit)) {}
@@ -44,16 +52,20 @@ class DesktopHost : public eng::HostCalls {
     std::function<void()> onExit_;
 };
 
-// Log lines to stderr; message boxes in a window when there is one, else as a log line.
+// Log lines to stderr (debug lines only when verbose); message boxes in a window when
+// there is one, else as a log line.
 class DesktopLog : public eng::Log {
   public:
     void debug(const std::string& line) override;
+    void write(eng::LogLevel level, const std::string& line) override;
+    void setVerbose(bool on) { verbose_ = on; }
     void messageBox(const std::string& title, const std::string& text) override;
     // The window message boxes belong to (null: none, boxes become log lines).
     void setWindow(SDL_Window* w) { window_ = w; }
 
   private:
     SDL_Window* window_ = nullptr;
+    bool verbose_ = false;
 };
 
 // The engine services of the desktop: SDL_mixer audio, the settings file in the data

@@ -7,6 +7,7 @@
 #include "app/ScreenFlow.h"
 #include "desktop/Autoplay.h"
 #include "desktop/Desktop.h"
+#include "desktop/LeavePrompt.h"
 #include "engine/sdl/SdlRenderer.h"
 
 #include <SDL.h>
@@ -60,13 +61,17 @@ struct Window {
         pixels = s->pixels;
         return true;
     }
-    void draw(eng::Engine& engine) {
+    // The frame, and the leave prompt over it when it is open.
+    void draw(eng::Engine& engine, const desktop::LeavePrompt& prompt) {
         if (!renderer && !attachSurface()) return;
         drawer->drawFrame(engine);
-        if (renderer)
+        if (renderer) {
+            prompt.draw(renderer);
             SDL_RenderPresent(renderer);
-        else
+        } else {
+            prompt.draw(surface);
             SDL_UpdateWindowSurface(window);
+        }
     }
 };
 
@@ -84,11 +89,12 @@ bool openWindow(const desktop::Options& o, Window& w) {
         return false;
     }
     w.window = SDL_CreateWindow("Little Habits", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                o.width, o.height, SDL_WINDOW_SHOWN);
+                                o.width, o.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!w.window) {
         std::fprintf(stderr, "littlehabits: cannot open a window (%s)\n", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(w.window, 160, 120);
     w.drawer = std::make_unique<eng::PixmanRenderer>();
     if (w.attachSurface()) return true;
     w.drawer.reset();
@@ -101,15 +107,44 @@ bool openWindow(const desktop::Options& o, Window& w) {
     return true;
 }
 
-// Window pixels to renderer pixels (they differ on high-density screens), clamped to
-// the window so a drag that leaves it ends at its edge.
-eng::ViewTouch toView(const Window& w, int x, int y) {
+// A mouse point in window pixels as a touch in frame pixels.
+eng::ViewTouch toView(const Window& w, const eng::Director& director, int x, int y) {
     int ww = 1, wh = 1, rw = 1, rh = 1;
     SDL_GetWindowSize(w.window, &ww, &wh);
     w.outputSize(rw, rh);
-    x = std::clamp(x, 0, std::max(0, ww - 1));
-    y = std::clamp(y, 0, std::max(0, wh - 1));
-    return {0, static_cast<float>(x) * rw / ww, static_cast<float>(y) * rh / wh};
+    eng::Vec2 p = desktop::windowToFrame(director.letterbox(), {float(ww), float(wh)},
+                                         {float(rw), float(rh)}, {float(x), float(y)});
+    return {0, p.x, p.y};
+}
+
+// The director draws into and reads touches from the window's current pixel size.
+void followWindowSize(const Window& w, eng::Director& director) {
+    int rw = 0, rh = 0;
+    w.outputSize(rw, rh);
+    if (rw <= 0 || rh <= 0) return;
+    eng::Size frame{static_cast<float>(rw), static_cast<float>(rh)};
+    if (frame != director.frameSize()) director.setFrameSize(frame);
+}
+
+bool isBackKey(SDL_Scancode key) {
+    return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_BACKSPACE ||
+           key == SDL_SCANCODE_AC_BACK;
+}
+
+// Whether a mouse point (window pixels) is on the leave prompt's bar (output pixels).
+bool onPromptBar(const Window& w, int x, int y) {
+    int ww = 1, wh = 1, rw = 1, rh = 1;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    w.outputSize(rw, rh);
+    SDL_Point p{x * rw / std::max(1, ww), y * rh / std::max(1, wh)};
+    SDL_Rect bar = desktop::LeavePrompt::barRect(rw, rh);
+    return SDL_PointInRect(&p, &bar) == SDL_TRUE;
+}
+
+void toggleFullScreen(SDL_Window* window) {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        eng::logf("littlehabits: cannot switch full screen: %s", SDL_GetError());
 }
 
 double msSince(uint64_t start) {
@@ -175,8 +210,10 @@ int runAutoplay(const desktop::Options& o) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string dataDir = o.dataDir.empty() ? o.autoplayDir + "/data" : o.dataDir;
     bool quit = false;
-    auto engine = std::make_unique<eng::Engine>(
-        desktop::makeServices(dataDir, o.seed, [&quit] { quit = true; }));
+    desktop::DesktopLog* log = nullptr;
+    auto engine = std::make_unique<eng::Engine>(desktop::makeServices(
+        dataDir, o.seed, [&quit] { quit = true; }, &log));
+    log->setVerbose(o.verbose);
     engine->decodePicturesAhead();
     app::nativeInit(*engine, o.width, o.height);
     desktop::AutoplayReport r = desktop::autoplay(*engine, o.autoplayDir);
@@ -198,11 +235,21 @@ int runGame(const desktop::Options& o) {
     }
     if (!windowed) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 
+    // In a window the host asks before it leaves; without one there is nobody to ask.
     bool quit = false;
+    desktop::LeavePrompt prompt;
     desktop::DesktopLog* log = nullptr;
     auto httpMs = std::make_shared<double>(0);
     eng::Services services = desktop::makeServices(
-        o.dataDir, o.seed, [&quit] { quit = true; }, &log);
+        o.dataDir, o.seed,
+        [&quit, &prompt, windowed] {
+            if (windowed)
+                prompt.open();
+            else
+                quit = true;
+        },
+        &log);
+    log->setVerbose(o.verbose);
     if (o.frameReport)
         services.http = std::make_unique<TimedHttp>(std::move(services.http), httpMs);
     auto engine = std::make_unique<eng::Engine>(std::move(services));
@@ -212,6 +259,7 @@ int runGame(const desktop::Options& o) {
         log->setWindow(w.window);
         w.outputSize(fw, fh);
         engine->setDrawingResetHook([&w] { w.drawer->dropTextures(); });
+        prompt.loadWords(engine->resources().find(desktop::LeavePrompt::kWords));
     }
     app::nativeInit(*engine, fw, fh);
 
@@ -221,7 +269,7 @@ int runGame(const desktop::Options& o) {
     double lastShot = shots.empty() ? -1 : shots.back().first;
     size_t nextShot = 0;
     int status = 0;
-    bool pressed = false, background = false, hadFocus = false;
+    bool pressed = false, promptPress = false, background = false, hadFocus = false;
     long frames = 0;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t next = SDL_GetPerformanceCounter();
@@ -254,38 +302,67 @@ int runGame(const desktop::Options& o) {
                 quit = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT && !pressed) {
+                if (ev.button.button != SDL_BUTTON_LEFT || pressed || promptPress) break;
+                if (prompt.isOpen()) {
+                    promptPress = true;
+                    prompt.pressDown(onPromptBar(w, ev.button.x, ev.button.y));
+                    break;
+                }
+                {
                     pressed = true;
-                    eng::ViewTouch t = toView(w, ev.button.x, ev.button.y);
+                    eng::ViewTouch t = toView(w, d, ev.button.x, ev.button.y);
                     d.touchesBegan({&t, 1});
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (pressed) {
-                    eng::ViewTouch t = toView(w, ev.motion.x, ev.motion.y);
+                    eng::ViewTouch t = toView(w, d, ev.motion.x, ev.motion.y);
                     d.touchesMoved({&t, 1});
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && pressed) {
+                if (ev.button.button == SDL_BUTTON_LEFT && promptPress) {
+                    promptPress = false;
+                    prompt.pressUp();
+                } else if (ev.button.button == SDL_BUTTON_LEFT && pressed) {
                     pressed = false;
-                    eng::ViewTouch t = toView(w, ev.button.x, ev.button.y);
+                    eng::ViewTouch t = toView(w, d, ev.button.x, ev.button.y);
                     d.touchesEnded({&t, 1});
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!ev.key.repeat && (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                       ev.key.keysym.scancode == SDL_SCANCODE_BACKSPACE ||
-                                       ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                    d.backKey();
+                if (ev.key.repeat) break;
+                if (isBackKey(ev.key.keysym.scancode)) {
+                    if (!prompt.isOpen()) d.backKey();
+                    // The press that opened the prompt counts when it is held on.
+                    if (prompt.isOpen()) {
+                        prompt.escapeDown();
+                        if (pressed) {
+                            pressed = false;
+                            eng::ViewTouch t{0, 0, 0};
+                            d.touchesCancelled({&t, 1});
+                        }
+                    }
+                } else if (ev.key.keysym.scancode == SDL_SCANCODE_F11) {
+                    toggleFullScreen(w.window);
+                }
+                break;
+            case SDL_KEYUP:
+                if (isBackKey(ev.key.keysym.scancode)) prompt.escapeUp();
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    followWindowSize(w, d);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     hadFocus = true;
                     goForeground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    prompt.escapeUp();
+                    prompt.pressUp();
+                    promptPress = false;
                     // Some window systems never give focus at all; only a window that had it
                     // goes to the background when it loses it.
                     if (hadFocus) goBackground();
@@ -331,6 +408,10 @@ int runGame(const desktop::Options& o) {
             ++toured;
             nextTour += o.tour;
         }
+        if (prompt.update(dt)) {
+            eng::logf("littlehabits: leaving");
+            quit = true;
+        }
         while (nextShot < shots.size() && engine->time() + 1e-9 >= shots[nextShot].first) {
             const std::string& file = shots[nextShot].second;
             if (eng::screenshot(*engine, file))
@@ -340,7 +421,7 @@ int runGame(const desktop::Options& o) {
             ++nextShot;
         }
         const double updateMs = msSince(frameStart);
-        if (windowed) w.draw(*engine);
+        if (windowed) w.draw(*engine, prompt);
         if (windowed && o.frameReport && frames == 1) {
             // Start-up is timed by whoever reads this line as it comes.
             std::fprintf(stderr, "frame report: first frame shown\n");

@@ -69,28 +69,24 @@ Size Director::winSize() const {
     return designSet_ ? design_ : frameSize_;
 }
 
+Letterbox Director::letterbox() const {
+    return Letterbox::fit(winSize(), frameSize_);
+}
+
 float Director::viewScale() const {
-    if (!designSet_ || frameSize_.width <= 0 || frameSize_.height <= 0) return 1;
-    return std::min(frameSize_.width / design_.width, frameSize_.height / design_.height);
+    return letterbox().scale;
 }
 
 Vec2 Director::viewOffset() const {
-    if (!designSet_) return {};
-    float s = viewScale();
-    return {(frameSize_.width - design_.width * s) / 2,
-            (frameSize_.height - design_.height * s) / 2};
+    return letterbox().offset;
 }
 
 Vec2 Director::viewToWorld(Vec2 view) const {
-    float s = viewScale();
-    Vec2 off = viewOffset();
-    return {(view.x - off.x) / s, winSize().height - (view.y - off.y) / s};
+    return letterbox().toWorld(view);
 }
 
 Vec2 Director::worldToView(Vec2 world) const {
-    float s = viewScale();
-    Vec2 off = viewOffset();
-    return {world.x * s + off.x, (winSize().height - world.y) * s + off.y};
+    return letterbox().toFrame(world);
 }
 
 // --- Scenes --------------------------------------------------------------------------

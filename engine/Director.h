@@ -3,6 +3,7 @@
 // (at once or through a fade through black), the per-frame update and touch routing.
 
 #include "engine/Layer.h"
+#include "engine/Letterbox.h"
 #include "engine/Touch.h"
 
 #include <map>
@@ -35,6 +36,8 @@ class Director {
     void setDesignResolution(Size design);
     // The size the game lays out in: the design resolution (the frame size until set).
     Size winSize() const;
+    // The design area as shown in the frame; drawing and touches both go through it.
+    Letterbox letterbox() const;
     // Pixels per design unit, and the letter-box offset of the design area in the frame.
     float viewScale() const;
     Vec2 viewOffset() const;

@@ -158,6 +158,12 @@ class Engine::TracingLog : public Log {
         e_.emit("log", Json::object().set("text", line));
         in_.debug(line);
     }
+    void write(LogLevel level, const std::string& line) override {
+        Json fields = Json::object().set("text", line);
+        if (level == LogLevel::Debug) fields.set("level", "debug");
+        e_.emit("log", std::move(fields));
+        in_.write(level, line);
+    }
     void messageBox(const std::string& title, const std::string& text) override {
         e_.emit("messagebox", Json::object().set("title", title).set("text", text));
         in_.messageBox(title, text);
@@ -340,6 +346,17 @@ void logf(const char* fmt, ...) {
     va_end(ap);
     if (Engine* e = Engine::current())
         e->log().debug(s);
+    else
+        std::fprintf(stderr, "%s\n", s.c_str());
+}
+
+void debugf(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = vformat(fmt, ap);
+    va_end(ap);
+    if (Engine* e = Engine::current())
+        e->log().write(LogLevel::Debug, s);
     else
         std::fprintf(stderr, "%s\n", s.c_str());
 }

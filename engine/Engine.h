@@ -168,8 +168,10 @@ inline Resources& resources() {
 inline uint32_t random32() {
     return Engine::get().random().next();
 }
-// printf-style debug log line through the live engine (stderr if none).
+// printf-style log line through the live engine (stderr if none).
 void logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The same at the debug level: step-by-step tracing such as touch positions.
+void debugf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // printf-style formatting into a std::string ("char%d_lips_%d.png").
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void messageBox(const std::string& text, const std::string& title);

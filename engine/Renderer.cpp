@@ -8,20 +8,15 @@
 namespace eng {
 
 AffineTransform worldToFrame(const Director& director) {
-    float s = director.viewScale();
-    Vec2 off = director.viewOffset();
-    float h = director.winSize().height;
-    return {s, 0, 0, -s, off.x, h * s + off.y};
+    return director.letterbox().worldToFrame();
 }
 
 PixelRect designArea(const Director& d, int outW, int outH) {
-    float s = d.viewScale();
-    Vec2 off = d.viewOffset();
-    Size win = d.winSize();
-    int x0 = std::clamp(static_cast<int>(std::lround(off.x)), 0, outW);
-    int y0 = std::clamp(static_cast<int>(std::lround(off.y)), 0, outH);
-    int x1 = std::clamp(static_cast<int>(std::lround(off.x + win.width * s)), 0, outW);
-    int y1 = std::clamp(static_cast<int>(std::lround(off.y + win.height * s)), 0, outH);
+    Rect a = d.letterbox().area();
+    int x0 = std::clamp(static_cast<int>(std::lround(a.minX())), 0, outW);
+    int y0 = std::clamp(static_cast<int>(std::lround(a.minY())), 0, outH);
+    int x1 = std::clamp(static_cast<int>(std::lround(a.maxX())), 0, outW);
+    int y1 = std::clamp(static_cast<int>(std::lround(a.maxY())), 0, outH);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -92,11 +92,18 @@ public:
     }
 };
 
+// How much a log line matters. Debug lines follow the game step by step (each touch
+// position); a desktop player sees them only on asking.
+enum class LogLevel { Debug, Info };
+
 // Debug log lines and the message box.
 class Log {
 public:
     virtual ~Log() = default;
+    // A line at the info level.
     virtual void debug(const std::string& line);
+    // A line at `level`; by default every level goes to debug().
+    virtual void write(LogLevel level, const std::string& line) { debug(line); }
     virtual void messageBox(const std::string& title, const std::string& text) { debug(title + ": " + text); }
 };
 

@@ -68,7 +68,7 @@ void PlayArea_5Mini_Main::onTouchesBegan(const std::vector<Touch>& touches) {
 void PlayArea_5Mini_Main::onTouchesMoved(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     touchPoint_ = touches.front().location;
-    logf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
+    debugf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
 }
 
 void PlayArea_5Mini_Main::onTouchesEnded(const std::vector<Touch>& touches) {

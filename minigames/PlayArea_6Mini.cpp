@@ -272,7 +272,7 @@ void PlayArea_6Mini::onTouchesMoved(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     const Touch& t = touches.front();
     st_.touchPoint = convertToNodeSpace(t.location);
-    logf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
+    debugf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
     if (st_.isDrawing != 1) return;
 
     hitBrush_->setPosition(st_.touchPoint);
@@ -304,7 +304,7 @@ void PlayArea_6Mini::visitDots() {
         int& visited = st_.dotVisited[static_cast<size_t>(k)];
         if (visited == 0 && dots_[static_cast<size_t>(k)]->boundingBox().intersectsRect(brush)) {
             visited = 1;
-            logf("%d", k);
+            debugf("%d", k);
         }
     }
 }

@@ -112,7 +112,7 @@ void Character_Selection::onTouchesBegan(const std::vector<Touch>& touches) {
 void Character_Selection::onTouchesMoved(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     touchPoint_ = touches.front().location;
-    logf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
+    debugf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
 }
 
 void Character_Selection::onTouchesEnded(const std::vector<Touch>& touches) {

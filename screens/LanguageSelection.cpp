@@ -135,7 +135,7 @@ void LanguageSelection::onTouchesMoved(const std::vector<Touch>& t) {
 void LanguageSelection::onTouchesEnded(const std::vector<Touch>& t) {
     if (t.empty()) return;
     touchPoint_ = t.front().location;
-    logf("X==%f ,%f", touchPoint_.x, touchPoint_.y);
+    debugf("X==%f ,%f", touchPoint_.x, touchPoint_.y);
 }
 
 void LanguageSelection::onExit() {

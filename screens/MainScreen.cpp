@@ -265,7 +265,7 @@ void MainScreen::onTouchesBegan(const std::vector<Touch>& touches) {
 void MainScreen::onTouchesMoved(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     convertTouch(touches);
-    logf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
+    debugf("POSX*%.0f,POSY*%.0f", touchPoint_.x, touchPoint_.y);
 }
 
 void MainScreen::onTouchesEnded(const std::vector<Touch>& touches) {

@@ -67,7 +67,7 @@ void SplashActivity::onTouchesEnded(const std::vector<eng::Touch>& touches) {
     } else {
         demoClass::OpenMorePage();
     }
-    eng::logf("ccp(POSX*%2.0f,POSY*%2.0f)", touchPoint_.x, touchPoint_.y);
+    eng::debugf("ccp(POSX*%2.0f,POSY*%2.0f)", touchPoint_.x, touchPoint_.y);
 }
 
 void SplashActivity::keyBackClicked() {

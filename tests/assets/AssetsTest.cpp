@@ -201,6 +201,26 @@ TEST(AssetPictures, ScreenPicturesHaveTheirDesignSizes) {
     }
 }
 
+TEST(AssetPictures, TouchTargetsAreAtLeastAHundredPointsEachWay) {
+    // Every button, and the small things a finger presses or pulls in the play areas.
+    std::vector<std::string> targets = {"Brush_circle.png", "WM_power1.png", "WM_power2.png",
+                                        "TLT_HANG.png"};
+    std::istringstream in(readText(kSource + "assets/pictures.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, w, h, kind;
+        if (fields >> name >> w >> h >> kind && kind == "button") targets.push_back(name);
+    }
+    ASSERT_GE(targets.size(), 20u);
+    for (const auto& name : targets) {
+        const Image* img = picture(name);
+        ASSERT_NE(img, nullptr) << name;
+        EXPECT_GE(img->w, 100) << name;
+        EXPECT_GE(img->h, 100) << name;
+    }
+}
+
 TEST(AssetPictures, ToiletRoomCoversTheScrollAndAWindow) {
     // Anchored at its left edge and scrolled 1020 points, it must still fill the window.
     const Image* img = picture("toilet_BG.png");

@@ -196,6 +196,30 @@ TEST(MainScreenTitle, ATapDuringAHopRestartsFromTheTitlesPlace) {
     EXPECT_NEAR(m->title()->position().x, app::dx(140), 1e-3);
 }
 
+TEST(MainScreenTitle, StaysInsideTheFrameThroughItsHopsInEveryLanguageAndShape) {
+    // The frame's inner edge is 26 design units in from the right.
+    for (auto [w, h] : {std::pair{768, 1024}, {1024, 768}, {1280, 720}}) {
+        for (int language = 0; language <= 10; ++language) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " language " << language);
+            HeadlessGame g(windowOf(w, h));
+            g.memoryStore()->setBool("IsLocalAppLanguage", true);
+            g.memoryStore()->setInt("MyLanguageCode", language);
+            enterMain(g);
+            MainScreen* m = mainOf(g);
+            const float edge = (1024 - 26) * w / 1024.0f;
+            float right = 0;
+            for (int frame = 0; frame < 175; ++frame) { // the opening hop, then a tapped one
+                if (frame == 125) tapNode(g, *m->title());
+                g.frames(1);
+                right = std::max(right, m->title()->boundingBox().maxX());
+            }
+            EXPECT_EQ(effectCount(g, "Title.ogg"), 2);
+            EXPECT_LE(right, edge);
+            EXPECT_GT(right, edge - w / 2.0f); // still a big title
+        }
+    }
+}
+
 TEST(MainScreenBand, StripsChainWithTwoUnitsOverlapAndWrapAtMinus1998) {
     HeadlessGame g(windowOf(1280, 800));
     enterMain(g);

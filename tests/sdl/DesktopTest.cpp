@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
 #include "desktop/Autoplay.h"
+#include "desktop/LeavePrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ struct ArgsCase {
     size_t shots;
     bool autoplay;
     std::string autoplayDir;
+    bool verbose = false;
 };
 
 void PrintTo(const ArgsCase& c, std::ostream* os) {
@@ -84,6 +86,7 @@ TEST_P(DesktopArgsTest, Parses) {
     EXPECT_EQ(o.shots.size(), c.shots);
     EXPECT_EQ(o.autoplay, c.autoplay);
     EXPECT_EQ(o.autoplayDir, c.autoplayDir);
+    EXPECT_EQ(o.verbose, c.verbose);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,8 +112,74 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--frames", "x"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--tour", "1", "--frame-report"}, true, 1024, 768, 0, false, "out/autoplay"},
         ArgsCase{{"--tour", "0"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--verbose", "--portrait"}, true, 768, 1024, 0, false, "out/autoplay", true},
         ArgsCase{{"--fullscreen"}, false, 0, 0, 0, false, ""}),
     [](const auto& info) { return argsName(info.param.args); });
+
+TEST(DesktopLog, ShowsDebugLinesOnlyWhenVerbose) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        desktop::DesktopLog log;
+        log.setVerbose(verbose);
+        testing::internal::CaptureStderr();
+        log.write(eng::LogLevel::Debug, "POSX*1,POSY*2");
+        log.write(eng::LogLevel::Info, "Success. Thank You");
+        log.debug("method called");
+        std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, std::string(verbose ? "POSX*1,POSY*2\n" : "") +
+                           "Success. Thank You\nmethod called\n");
+    }
+}
+
+// The leave prompt on the frames of a 60 Hz loop.
+class LeavePromptTest : public ::testing::Test {
+  protected:
+    bool run(double seconds) {
+        bool leave = false;
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            leave = p.update(1.0 / 60) || leave;
+        return leave;
+    }
+    desktop::LeavePrompt p;
+};
+
+TEST_F(LeavePromptTest, LeavesOnlyAfterEscapeOrTheBarIsHeldTwoSeconds) {
+    p.open();
+    p.escapeDown();
+    EXPECT_FALSE(run(1.9));
+    p.escapeUp(); // let go: the hold starts over
+    EXPECT_FALSE(run(0.1));
+    p.escapeDown();
+    EXPECT_FALSE(run(1.9));
+    EXPECT_TRUE(run(0.1));
+    EXPECT_FALSE(p.isOpen());
+
+    p.open();
+    for (int tap = 0; tap < 20; ++tap) { // a child tapping the bar quickly
+        p.pressDown(true);
+        EXPECT_FALSE(run(0.25));
+        p.pressUp();
+        EXPECT_FALSE(run(0.1));
+    }
+    EXPECT_TRUE(p.isOpen());
+    p.pressDown(true);
+    EXPECT_TRUE(run(2.0));
+}
+
+TEST_F(LeavePromptTest, ATapElsewhereOrWaitingGoesBackToTheGame) {
+    p.open();
+    p.pressDown(false);
+    EXPECT_FALSE(p.isOpen());
+    p.pressUp();
+    p.escapeDown(); // a closed prompt takes no hold
+    EXPECT_FALSE(run(3));
+
+    p.open();
+    EXPECT_FALSE(run(desktop::LeavePrompt::kCloseAfterSeconds - 0.1));
+    EXPECT_TRUE(p.isOpen());
+    EXPECT_FALSE(run(0.1));
+    EXPECT_FALSE(p.isOpen());
+}
 
 TEST(DesktopHost, BackKeyHandedToTheHostLeavesTheGame) {
     int exits = 0;

@@ -4,8 +4,10 @@
 
 #include "engine/sdl/SdlRenderer.h"
 #include "app/ScreenFlow.h"
+#include "desktop/Desktop.h"
 #include "engine/Draw.h"
 #include "engine/Engine.h"
+#include "engine/Layer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "tools/runner/lib/HeadlessGame.h"
@@ -260,6 +262,68 @@ TEST_F(SdlRendererTest, LetterboxBarsStayBlack) {
     expectNear(img, 275, 50, kBlack, 0);
     expectNear(img, 51, 50, kWhite, 0);
     expectNear(img, 248, 50, kWhite, 0);
+}
+
+// Keeps the world point of the last touch that began.
+class TouchLayer : public eng::Layer {
+  public:
+    TouchLayer() { setTouchEnabled(true); }
+    void onTouchesBegan(const std::vector<eng::Touch>& t) override { at = t.front().location; }
+    eng::Vec2 at{-1, -1};
+};
+
+TEST_F(SdlRendererTest, AResizedWindowLetterboxesTheDesignAndTouchesLandOnWhatIsDrawn) {
+    // Started at 1024 x 768, then the window is resized: the design area stays, is drawn
+    // whole and centred, and a click on a picture reaches the game at its design point.
+    struct Case {
+        int w, h;
+        float px, py; // window pixel of the design point (700, 484)
+        int barX;     // a window column inside a bar, or -1
+    };
+    const Case cases[] = {
+        {800, 600, 546.875f, 221.875f, -1},
+        {1280, 720, 816.25f, 266.25f, 80},
+        {2048, 1536, 1400, 568, -1},
+    };
+    window(1024, 768, 1024, 768);
+    auto layer = std::make_shared<TouchLayer>();
+    scene_->addChild(layer);
+    auto s = eng::Sprite::createWithPicture(solid(16, 16, kRed));
+    s->setPosition(700, 484);
+    scene_->addChild(s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        eng::Director& d = engine_->director();
+        d.setFrameSize({float(c.w), float(c.h)});
+        EXPECT_EQ(d.winSize(), eng::Size(1024, 768));
+        eng::Image img = render();
+        ASSERT_EQ(img.width, c.w);
+        expectNear(img, int(c.px), int(c.py), kRed);
+        if (c.barX >= 0) expectNear(img, c.barX, c.h / 2, kBlack, 0);
+
+        eng::Size win{float(c.w), float(c.h)};
+        eng::Vec2 p = desktop::windowToFrame(d.letterbox(), win, win, {c.px, c.py});
+        eng::ViewTouch t{0, p.x, p.y};
+        d.touchesBegan({&t, 1});
+        d.touchesEnded({&t, 1});
+        EXPECT_NEAR(layer->at.x, 700, 0.01);
+        EXPECT_NEAR(layer->at.y, 484, 0.01);
+    }
+    // On a high-density screen the window reports half the renderer's pixels.
+    eng::Director& d = engine_->director();
+    d.setFrameSize({2048, 1536});
+    eng::Vec2 p = desktop::windowToFrame(d.letterbox(), {1024, 768}, {2048, 1536}, {700, 284});
+    EXPECT_NEAR(d.viewToWorld(p).x, 700, 0.01);
+    EXPECT_NEAR(d.viewToWorld(p).y, 484, 0.01);
+    // A press in a bar, or a drag past the window, stays on the edge of the design area.
+    d.setFrameSize({1280, 720});
+    for (auto [mouse, world] : {std::pair{eng::Vec2{20, 360}, eng::Vec2{0, 384}},
+                                {eng::Vec2{1500, -40}, eng::Vec2{1024, 768}}}) {
+        eng::Vec2 w =
+            d.viewToWorld(desktop::windowToFrame(d.letterbox(), {1280, 720}, {1280, 720}, mouse));
+        EXPECT_NEAR(w.x, world.x, 0.01);
+        EXPECT_NEAR(w.y, world.y, 0.01);
+    }
 }
 
 TEST_F(SdlRendererTest, RenderTextureIsUploadedAgainWhenItChanges) {

@@ -150,6 +150,9 @@ TEST(Engine, TracedServicesEmitEventsThatStartWithTimeAndKind) {
         {[&] { eng::messageBox("text", "title"); },
          R"({"t":0.5,"ev":"messagebox","title":"title","text":"text"})"},
         {[&] { eng::logf("n=%d", 3); }, R"({"t":0.5,"ev":"log","text":"n=3"})"},
+        // Debug lines are recorded as every other line, marked with their level.
+        {[&] { eng::debugf("POSX*%d,POSY*%d", 5, 6); },
+         R"({"t":0.5,"ev":"log","text":"POSX*5,POSY*6","level":"debug"})"},
     };
     for (const auto& c : cases) {
         sink.events.clear();
@@ -165,6 +168,7 @@ TEST(Engine, TracedServicesEmitEventsThatStartWithTimeAndKind) {
     EXPECT_EQ(r.host->methods(), std::vector<std::string>{"show"});
     EXPECT_EQ(r.http->pending(), 1u);
     EXPECT_TRUE(r.log->contains("n=3"));
+    EXPECT_TRUE(r.log->contains("POSX*5,POSY*6"));
     ASSERT_EQ(r.log->boxes().size(), 1u);
 
     e.setEventSink(nullptr);

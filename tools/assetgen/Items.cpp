@@ -633,7 +633,7 @@ void chain(Pic& pic) {
     // Links hanging from above the screen, a pull handle at the bottom.
     cairo_t* cr = pic.cr;
     const double cx = pic.w / 2.0;
-    const double handleTop = pic.h - 64;
+    const double hw = pic.w * 0.44, handleTop = pic.h - 72;
     for (double y = 6; y < handleTop; y += 16) {
         const bool side = static_cast<int>(y / 16) % 2;
         if (side)
@@ -646,10 +646,10 @@ void chain(Pic& pic) {
         strokeOnly(cr, hex(0xc9d2dc), 4);
         cairo_path_destroy(link);
     }
-    roundRectPath(cr, cx - 14, handleTop, 28, 56, 13);
+    roundRectPath(cr, cx - hw / 2, handleTop, hw, 64, hw / 2 - 1);
     fillOutline(cr, pal::wood, kLine);
-    cairo_move_to(cr, cx - 4, handleTop + 10);
-    cairo_line_to(cr, cx - 4, handleTop + 44);
+    cairo_move_to(cr, cx - hw / 6, handleTop + 12);
+    cairo_line_to(cr, cx - hw / 6, handleTop + 50);
     strokeOnly(cr, withAlpha(pal::white, 0.6), 4);
 }
 

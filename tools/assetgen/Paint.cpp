@@ -181,8 +181,9 @@ void useDesignSpace(Pic& pic, double cx, double cy, double scale) {
     cairo_translate(pic.cr, -cx, -cy);
 }
 
-Pt drawText(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy,
-            double maxW, double maxH) {
+namespace {
+
+PangoLayout* textLayout(cairo_t* cr, const std::string& text, const TextStyle& style) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoContext* ctx = pango_layout_get_context(layout);
     if (!style.language.empty()) {
@@ -194,10 +195,35 @@ Pt drawText(cairo_t* cr, const std::string& text, const TextStyle& style, double
     pango_layout_set_font_description(layout, desc);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     pango_layout_set_text(layout, text.c_str(), -1);
-    PangoRectangle ink, logical;
+    pango_font_description_free(desc);
+    return layout;
+}
+
+// The padded ink size of a layout.
+Pt paddedSize(PangoLayout* layout, const TextStyle& style, PangoRectangle& ink) {
+    PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     const double pad = style.outlineWidth;
-    double tw = std::max(1, ink.width) + 2 * pad, th = std::max(1, ink.height) + 2 * pad;
+    return {std::max(1, ink.width) + 2 * pad, std::max(1, ink.height) + 2 * pad};
+}
+
+} // namespace
+
+double textScale(cairo_t* cr, const std::string& text, const TextStyle& style, double maxW,
+                 double maxH) {
+    PangoLayout* layout = textLayout(cr, text, style);
+    PangoRectangle ink;
+    Pt size = paddedSize(layout, style, ink);
+    g_object_unref(layout);
+    return std::min(maxW / size.x, maxH / size.y);
+}
+
+Pt drawText(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy,
+            double maxW, double maxH) {
+    PangoLayout* layout = textLayout(cr, text, style);
+    PangoRectangle ink;
+    Pt size = paddedSize(layout, style, ink);
+    const double tw = size.x, th = size.y;
     double k = std::min(maxW / tw, maxH / th);
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -213,7 +239,6 @@ Pt drawText(cairo_t* cr, const std::string& text, const TextStyle& style, double
     setColor(cr, style.fill);
     cairo_fill(cr);
     cairo_restore(cr);
-    pango_font_description_free(desc);
     g_object_unref(layout);
     return {tw * k, th * k};
 }

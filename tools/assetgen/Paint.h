@@ -86,6 +86,9 @@ struct TextStyle {
 // shrunk to fit maxW x maxH. Returns the drawn size.
 Pt drawText(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy,
             double maxW, double maxH);
+// The scale drawText would draw `text` at to fit maxW x maxH.
+double textScale(cairo_t* cr, const std::string& text, const TextStyle& style, double maxW,
+                 double maxH);
 
 // Writes the surface as RGBA PNG; false on failure.
 bool writePng(cairo_surface_t* surface, const std::string& path);

@@ -3,6 +3,7 @@
 
 #include "tools/assetgen/Kinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace assetgen {
@@ -232,6 +233,20 @@ void langButton(Pic& pic) {
     drawText(cr, pic.p().str("text"), st, w / 2, h / 2 - 4, w - 50, h - 60);
 }
 
+// `text` on two lines, broken at the space nearest its middle, when that draws it larger
+// in maxW x maxH; else as it is.
+std::string balancedLines(cairo_t* cr, const std::string& text, const TextStyle& st, double maxW,
+                          double maxH) {
+    size_t best = std::string::npos;
+    for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
+        if (best == std::string::npos ||
+            std::abs(2.0 * i - text.size()) < std::abs(2.0 * best - text.size()))
+            best = i;
+    if (best == std::string::npos) return text;
+    std::string two = text.substr(0, best) + "\n" + text.substr(best + 1);
+    return textScale(cr, two, st, maxW, maxH) > textScale(cr, text, st, maxW, maxH) ? two : text;
+}
+
 void title(Pic& pic) {
     cairo_t* cr = pic.cr;
     TextStyle st;
@@ -239,14 +254,14 @@ void title(Pic& pic) {
     st.language = pic.p().str("lang");
     st.outlineWidth = 9;
     st.outline = pal::outline;
+    const std::string text = balancedLines(cr, pic.p().str("text"), st, pic.w - 30, pic.h - 30);
     // Drop shadow first, then the coloured text.
     TextStyle shadow = st;
     shadow.fill = withAlpha(pal::outline, 0.35);
     shadow.outline = withAlpha(pal::outline, 0.35);
-    drawText(cr, pic.p().str("text"), shadow, pic.w / 2.0 + 6, pic.h / 2.0 + 8, pic.w - 30,
-             pic.h - 30);
+    drawText(cr, text, shadow, pic.w / 2.0 + 6, pic.h / 2.0 + 8, pic.w - 30, pic.h - 30);
     st.fill = pal::yellow;
-    drawText(cr, pic.p().str("text"), st, pic.w / 2.0, pic.h / 2.0, pic.w - 30, pic.h - 30);
+    drawText(cr, text, st, pic.w / 2.0, pic.h / 2.0, pic.w - 30, pic.h - 30);
 }
 
 void bottomText(Pic& pic) {
@@ -255,6 +270,16 @@ void bottomText(Pic& pic) {
     st.language = pic.p().str("lang");
     st.outlineWidth = 6;
     drawText(pic.cr, pic.p().str("text"), st, pic.w / 2.0, pic.h / 2.0, pic.w - 8, pic.h - 4);
+}
+
+// Plain dark words on a clear ground, "|" breaking the lines: the desktop's own prompts.
+void words(Pic& pic) {
+    TextStyle st;
+    st.fill = pal::outline;
+    st.outlineWidth = 0;
+    std::string text = pic.p().str("text");
+    std::replace(text.begin(), text.end(), '|', '\n');
+    drawText(pic.cr, text, st, pic.w / 2.0, pic.h / 2.0, pic.w - 8, pic.h - 8);
 }
 
 void dim(Pic& pic) {
@@ -476,6 +501,7 @@ void registerUiKinds(KindTable& kinds) {
     kinds["book_button"] = bookButton;
     kinds["lang_button"] = langButton;
     kinds["title"] = title;
+    kinds["words"] = words;
     kinds["bottom_text"] = bottomText;
     kinds["dim"] = dim;
     kinds["popup_box"] = popupBox;
