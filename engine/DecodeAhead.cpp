@@ -39,9 +39,12 @@ void DecodeAhead::run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        // A picture dropped meanwhile (its screen went) is not worth decoding.
+        // A picture dropped meanwhile (its screen went), or drawn and so decoded already,
+        // is not worth decoding.
+        bool mine = false;
+        if (auto p = job.picture.lock()) mine = p->claimDecode();
         Image img;
-        if (!job.picture.expired() && decodePng(job.path, img)) {
+        if (mine && decodePng(job.path, img)) {
             post_([picture = std::move(job.picture), img = std::move(img)]() mutable {
                 if (auto p = picture.lock()) p->adoptPixels(std::move(img));
             });

@@ -2,7 +2,8 @@
 // Decodes pictures on a thread of its own, ahead of their first draw, so that a new
 // screen's pictures are ready while it is built or fades in and no frame waits for them.
 //
-// Only file names cross to the worker. Its results come back through `post` (the
+// The worker holds a picture only to claim its decoding (a picture drawn first decodes
+// itself and is skipped), then decodes the file by name. Results come back through `post` (the
 // engine runs posted tasks at the start of a frame, on its own thread), where each is
 // handed to its picture if the picture still lives and has never held pixels; a picture
 // drawn before its result arrives decodes itself as before. Owned by Resources.

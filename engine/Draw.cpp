@@ -123,7 +123,11 @@ Px sample(const Image& img, float tx, float ty, Sampling s) {
 }
 
 uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounds half away from zero like lround, without the library call: x is in [0, 255],
+    // so its whole part and fraction are exact.
+    float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
 }
 
 } // namespace

@@ -88,6 +88,7 @@ void Picture::drop() const {
 
 const Image& Picture::image() const {
     if (resident_) return image_;
+    claimDecode();
     Image img;
     int w = width_ > 0 ? width_ : 64, h = height_ > 0 ? height_ : 64;
     if (placeholder_ || path_.empty() || failed_) {

@@ -2,6 +2,7 @@
 // Pictures: named images whose size is read from the file. Pixels are decoded on demand
 // and may be let go once a backend holds its own copy; they are decoded again if needed.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ class Picture : public std::enable_shared_from_this<Picture> {
     // when the picture holds or ever held pixels (they may be in a texture by now) or
     // `img` does not have the picture's size.
     bool adoptPixels(Image&& img) const;
+    // True for the first caller only: decoding the file is claimed by whoever asks first
+    // (a decoder working ahead skips a picture already claimed by its first draw). Safe
+    // from any thread.
+    bool claimDecode() const { return !claimed_.exchange(true); }
     // Writable pixels for in-memory pictures; call touch() after changing them.
     Image& mutableImage();
     void touch() { ++version_; }
@@ -78,6 +83,7 @@ class Picture : public std::enable_shared_from_this<Picture> {
     mutable bool keep_ = false;
     mutable bool failed_ = false; // decoding failed once: the stand-in from then on
     mutable Image image_;
+    mutable std::atomic<bool> claimed_{false};
     uint64_t version_ = 1;
 };
 using PicturePtr = std::shared_ptr<Picture>;
