@@ -19,6 +19,8 @@
 //
 //   bench_render [--reps N] [--naive PATH] SCRIPT...
 
+#include "VisitScripts.h"
+
 #include "app/ScreenFlow.h"
 #include "engine/Draw.h"
 #include "engine/Renderer.h"
@@ -52,74 +54,13 @@ double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-struct Stats {
-    double p50 = 0, p99 = 0;
-    size_t n = 0;
-};
-
-Stats stats(std::vector<double> v) {
-    Stats s;
-    s.n = v.size();
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) {
-        size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size()))) - 1;
-        return v[std::min(i, v.size() - 1)];
-    };
-    s.p50 = at(0.5);
-    s.p99 = at(0.99);
-    return s;
-}
-
-struct Script {
-    std::string file;
-    RunnerOptions options;
-    std::vector<ScriptCommand> commands;
-};
+using bench::headless;
+using bench::Script;
+using bench::Stats;
+using bench::stats;
 
 bool loadScript(const std::string& file, Script& out) {
-    std::ifstream in(file);
-    if (!in) {
-        std::fprintf(stderr, "bench_render: cannot read %s\n", file.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string body = text.str();
-    std::vector<std::string> args;
-    std::istringstream lines(body);
-    for (std::string line; std::getline(lines, line);) {
-        const std::string tag = "# options:";
-        if (line.rfind(tag, 0) == 0) {
-            std::istringstream words(line.substr(tag.size()));
-            for (std::string w; words >> w;)
-                args.push_back(w);
-        }
-    }
-    RunnerArgs ra;
-    std::string error;
-    if (!parseRunnerArgs(args, ra, error)) {
-        std::fprintf(stderr, "bench_render: %s: %s\n", file.c_str(), error.c_str());
-        return false;
-    }
-    std::istringstream again(body);
-    if (!parseScript(again, out.commands, error)) {
-        std::fprintf(stderr, "bench_render: %s: %s\n", file.c_str(), error.c_str());
-        return false;
-    }
-    out.file = file;
-    out.options = ra.options;
-    return true;
-}
-
-HeadlessOptions headless(const RunnerOptions& r, int w, int h) {
-    HeadlessOptions o;
-    o.width = w;
-    o.height = h;
-    o.start = r.start;
-    o.character = r.character;
-    o.seed = r.seed;
-    return o;
+    return bench::loadScript(file, out, "bench_render");
 }
 
 // Pixels a frame's quads cover (clipped to the frame), and those of scaled quads.
