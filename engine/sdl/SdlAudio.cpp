@@ -26,7 +26,7 @@ void limitOutput(void* limiter, Uint8* stream, int bytes) {
 
 } // namespace
 
-SdlAudio::SdlAudio(Resolver resolve) : resolve_(std::move(resolve)) {
+SdlAudio::SdlAudio(Resolver resolve) : files_("SdlAudio", std::move(resolve)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logf("SdlAudio: no audio (%s); sounds are silent", SDL_GetError());
         return;
@@ -69,25 +69,14 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string SdlAudio::pathOf(const std::string& file) {
-    std::string path;
-    if (resolve_)
-        path = resolve_(file);
-    else if (Engine* e = Engine::current())
-        path = e->resources().find(file);
-    if (path.empty() && failed_.insert(file).second)
-        logf("SdlAudio: missing sound %s", file.c_str());
-    return path;
-}
-
 void SdlAudio::playMusic(const std::string& file, bool loop) {
     if (!open_) return;
-    std::string path = pathOf(file);
+    std::string path = files_.pathOf(file);
     if (path.empty()) return;
     // Loaded from a stream so the format is told by content, not by the name.
     Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!m) {
-        if (failed_.insert(file).second)
+        if (files_.markFailed(file))
             logf("SdlAudio: cannot read music %s: %s", file.c_str(), Mix_GetError());
         return;
     }
@@ -121,12 +110,12 @@ void SdlAudio::setMusicVolume(float v) {
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
-    if (failed_.count(file)) return nullptr;
-    std::string path = pathOf(file);
+    if (files_.failed(file)) return nullptr;
+    std::string path = files_.pathOf(file);
     if (path.empty()) return nullptr;
     Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!c) {
-        if (failed_.insert(file).second)
+        if (files_.markFailed(file))
             logf("SdlAudio: cannot read sound %s: %s", file.c_str(), Mix_GetError());
         return nullptr;
     }

@@ -6,6 +6,7 @@
 // limiter (MixLimiter), so several loud sounds at once never clip.
 
 #include "engine/Services.h"
+#include "engine/SoundFiles.h"
 #include "engine/sdl/MixLimiter.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ class SdlAudio : public Audio {
   public:
     // Finds a sound's full path by file name ("" when missing). The default asks the
     // running engine's resources.
-    using Resolver = std::function<std::string(const std::string&)>;
+    using Resolver = SoundFiles::Resolver;
     explicit SdlAudio(Resolver resolve = {});
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -47,9 +48,8 @@ class SdlAudio : public Audio {
     const std::string& musicFile() const { return musicFile_; }
 
   private:
-    std::string pathOf(const std::string& file);
     Mix_Chunk* chunk(const std::string& file);
-    Resolver resolve_;
+    SoundFiles files_; // missing or unreadable names are logged once
     bool open_ = false;
     std::unique_ptr<MixLimiter> limiter_; // used by the audio thread while the device is open
     float headroom_ = 1.0f;               // how far below their volume sources are mixed
@@ -57,7 +57,6 @@ class SdlAudio : public Audio {
     std::string musicFile_;
     bool musicLoop_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
-    std::set<std::string> failed_; // names already logged as missing or unreadable
     struct Playing {
         int channel;
         Mix_Chunk* chunk;

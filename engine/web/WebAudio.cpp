@@ -143,7 +143,7 @@ EM_JS(void, habits_audio_page_hidden, (int hidden), {
 
 namespace eng::web {
 
-WebAudio::WebAudio(Resolver resolve) : resolve_(std::move(resolve)) {
+WebAudio::WebAudio(Resolver resolve) : files_("WebAudio", std::move(resolve)) {
     habits_audio_init();
     habits_audio_volume(1, musicVolume_);
     habits_audio_volume(0, effectsVolume_);
@@ -154,19 +154,8 @@ WebAudio::~WebAudio() {
     habits_audio_stop_music();
 }
 
-std::string WebAudio::pathOf(const std::string& file) {
-    std::string path;
-    if (resolve_)
-        path = resolve_(file);
-    else if (Engine* e = Engine::current())
-        path = e->resources().find(file);
-    if (path.empty() && failed_.insert(file).second)
-        logf("WebAudio: missing sound %s", file.c_str());
-    return path;
-}
-
 void WebAudio::playMusic(const std::string& file, bool loop) {
-    std::string path = pathOf(file);
+    std::string path = files_.pathOf(file);
     if (!path.empty()) habits_audio_play_music(path.c_str(), loop ? 1 : 0);
 }
 
@@ -185,7 +174,7 @@ void WebAudio::setMusicVolume(float v) {
 
 unsigned WebAudio::playEffect(const std::string& file, bool loop) {
     unsigned handle = ++lastHandle_;
-    std::string path = pathOf(file);
+    std::string path = files_.pathOf(file);
     if (!path.empty())
         habits_audio_play_effect(path.c_str(), loop ? 1 : 0, static_cast<int>(handle));
     return handle;

@@ -7,6 +7,7 @@
 // skipped. A hidden page suspends the context and a visible one resumes it.
 
 #include "engine/Services.h"
+#include "engine/SoundFiles.h"
 
 #include <functional>
 #include <set>
@@ -18,7 +19,7 @@ class WebAudio : public Audio {
   public:
     // `resolve` maps a sound's file name to its path ("" when missing); by default the
     // live engine's resources find it.
-    using Resolver = std::function<std::string(const std::string&)>;
+    using Resolver = SoundFiles::Resolver;
     explicit WebAudio(Resolver resolve = {});
     ~WebAudio() override;
 
@@ -35,9 +36,7 @@ class WebAudio : public Audio {
     static void pageHidden(bool hidden);
 
   private:
-    std::string pathOf(const std::string& file);
-    Resolver resolve_;
-    std::set<std::string> failed_;
+    SoundFiles files_;
 };
 
 } // namespace eng::web
