@@ -119,6 +119,8 @@ class PlayArea_4Toilet : public eng::Layer {
     void soapHint();
     void tapHint();
     void towelHint();
+    // The hint for whatever step is still open, after the child let go of something.
+    void nextHandWashHint();
 
     // --- State and nodes (tests, the runner) ---------------------------------------
     const ToiletState& state() const { return st_; }

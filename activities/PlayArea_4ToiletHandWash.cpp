@@ -210,6 +210,22 @@ void PlayArea_4Toilet::towelHint() {
     wash_.hand->start(g);
 }
 
+// A child who lets go of the soap or the towel too early, or who opened the tap before
+// soaping, is shown again where to go on, never left without a hint.
+void PlayArea_4Toilet::nextHandWashHint() {
+    if (st_.isDried == 1) return;
+    if (st_.isRinsed == 1) {
+        if (st_.isTapOpen == 1)
+            tapHint();
+        else
+            towelHint();
+    } else if (st_.isSoaped == 1) {
+        tapHint();
+    } else {
+        soapHint();
+    }
+}
+
 void PlayArea_4Toilet::handWashTouchBegan() {
     HandWashView& w = wash_;
     const Vec2 p = st_.touchPoint;
@@ -247,7 +263,7 @@ void PlayArea_4Toilet::handWashTouchBegan() {
             w.water->stopAllActions();
             w.water->setPicture("TLT_water_ani1.png");
             w.water->setVisible(false);
-            if (st_.isRinsed == 1 && st_.isDried == 0) towelHint();
+            nextHandWashHint();
         }
     } else if (app::hitsArea(*w.towelButton, p) && st_.isRinsed == 1) {
         audio().playEffect("buttons.ogg");
@@ -319,11 +335,12 @@ void PlayArea_4Toilet::handWashTouchEnded() {
         w.soapInHand->stopAllActions();
         w.soapInHand->setVisible(false);
         w.soapInHand->setPosition(app::offScreen());
-        if (st_.isSoaped == 1 && st_.isRinsed == 0) tapHint();
+        nextHandWashHint();
     } else if (st_.heldItem == 3) {
         st_.heldItem = 0;
         w.towel->stopAllActions();
         w.towel->setVisible(false);
         w.towel->setPosition(app::offScreen());
+        nextHandWashHint();
     }
 }

@@ -1,6 +1,7 @@
 #include "ToiletFixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 using eng::Vec2;
 
@@ -12,6 +13,16 @@ class HandWashTest : public ToiletTest {
         start();
         openHandWash();
     }
+    // The view's hint hand runs a loop that starts at `design` (its start pose is taken
+    // 0.2 s into the loop).
+    bool hintStartsAt(Vec2 design) {
+        if (!t->handWash().hand->isRunning()) return false;
+        game->wait(0.25);
+        const Vec2 p = t->handWash().hand->sprite()->position();
+        const Vec2 want = app::dp(design);
+        return std::abs(p.x - want.x) < 1 && std::abs(p.y - want.y) < 1;
+    }
+    static constexpr Vec2 kSoapHint{428, 92}, kTapHint{91, 519}, kTowelHint{814, 112};
     int shownFoam() {
         const auto& f = t->handWash().foam;
         return static_cast<int>(
@@ -47,14 +58,14 @@ TEST_F(HandWashTest, SoapingShowsTheFoamBitByBitAndMarksItOnce) {
     EXPECT_LT(first, kFoamBubbles);
     EXPECT_EQ(t->state().isSoaped, 0);
     EXPECT_EQ(t->handWash().soapInHand->position(), app::offScreen());
-    EXPECT_FALSE(t->handWash().hand->isRunning()); // taking the soap sent the hint away
     // A later rub elsewhere keeps what was shown.
     rub({320}, false);
     EXPECT_GE(shownFoam(), first);
     EXPECT_TRUE(t->handWash().soapInHand->isVisible());
+    EXPECT_FALSE(t->handWash().hand->isRunning()); // taking the soap sent the hint away
     game->up(640, 400);
     game->frames(1);
-    EXPECT_FALSE(t->handWash().hand->isRunning()); // not soaped yet: no tap hint
+    EXPECT_TRUE(hintStartsAt(kSoapHint)); // not soaped yet: the soap again, no tap hint
     soapAll();
     EXPECT_EQ(shownFoam(), kFoamBubbles);
     EXPECT_EQ(t->state().isSoaped, 1);
@@ -162,6 +173,25 @@ TEST_F(HandWashTest, DropsAreWipedOneAMoveAndOnlyWithTheTapClosed) {
     tapTap();
     tapTap();
     EXPECT_FALSE(t->handWash().hand->isRunning());
+}
+
+TEST_F(HandWashTest, LettingGoTooEarlyShowsTheStepStillOpen) {
+    // The tap opened before soaping sends the soap hint away; closing it brings it back.
+    tapTap();
+    EXPECT_FALSE(t->handWash().hand->isRunning());
+    tapTap();
+    EXPECT_TRUE(hintStartsAt(kSoapHint));
+    soapAndRinse();
+    EXPECT_TRUE(hintStartsAt(kTowelHint));
+    // Some drops wiped, towel let go: the towel again.
+    towelMoves(3);
+    EXPECT_EQ(visibleDrops(), kDrops - 3);
+    EXPECT_TRUE(hintStartsAt(kTowelHint));
+    // The towel let go while the water runs: the tap, which must close first.
+    tapTap();
+    towelMoves(2);
+    EXPECT_EQ(visibleDrops(), kDrops - 3);
+    EXPECT_TRUE(hintStartsAt(kTapHint));
 }
 
 TEST_F(HandWashTest, TheKitchenComesOneAndAHalfSecondsAfterTheLastDrop) {
