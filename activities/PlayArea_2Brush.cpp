@@ -367,6 +367,12 @@ void PlayArea_2Brush::dropGlass() {
         stopGlassActions();
         glassZ(11, 6, 10);
         placeGlass(app::dp(kGlassHome));
+        // Taking the glass sent the hand away; a glass let go short of its goal must not
+        // leave the child without one.
+        if (st_.isBrushingDone == 0)
+            startHint(Hint::Brush);
+        else
+            startHint(st_.glassVisitedTap == 1 ? Hint::GlassHomeToMouth : Hint::GlassToTap);
     }
 }
 

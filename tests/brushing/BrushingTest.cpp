@@ -324,6 +324,20 @@ TEST_F(BrushingTest, ClosingTheTapAfterBrushingHintsOnlyWhenTheGlassVisitedIt) {
     expectHint(Hint::GlassHomeToMouth);
 }
 
+TEST_F(BrushingTest, AGlassLetGoShortOfItsGoalGoesHomeAndTheHandShowsTheWayAgain) {
+    walkIn();
+    carryGlass(kNowhere); // before brushing
+    expectHint(Hint::Brush);
+    brushTeeth();
+    carryGlass({640, 150}); // short of the tap
+    EXPECT_EQ(st().glassPlace, 1);
+    expectHint(Hint::GlassToTap);
+    carryGlass(kAtTap);
+    carryGlass({720, 420}); // beside the mouth
+    EXPECT_EQ(st().glassPlace, 1);
+    expectHint(Hint::GlassHomeToMouth);
+}
+
 TEST_F(BrushingTest, AGlassThatVisitedTheTapButHoldsNoWaterIsStillAcceptedForTheRinse) {
     walkIn();
     brushTeeth();
