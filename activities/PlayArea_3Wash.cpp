@@ -154,6 +154,7 @@ void PlayArea_3Wash::onTouchesBegan(const std::vector<Touch>& touches) {
     st_.touchPoint = t->location;
     rig_->onTouchBegan(st_.touchPoint);
     const Vec2 p = st_.touchPoint;
+    if (st_.heldItem == 2) hand_->stop(); // the loose clothes follow this drag
 
     if (hits(*box_, p) && st_.powderState == 1) {
         audio().playEffect("buttons.ogg");
@@ -224,11 +225,14 @@ void PlayArea_3Wash::onTouchesEnded(const std::vector<Touch>& touches) {
     st_.touchPoint = t->location;
     rig_->onTouchEnded(st_.touchPoint);
     // A box let go outside the drawer goes home. Loose clothes stay where they fell and
-    // follow the next drag.
+    // follow the next drag. Either way the hand shows the goal again.
     if (st_.heldItem == 1 && t->id == dragTouch_) {
         st_.heldItem = 0;
         box_->stopAllActions();
         box_->setPosition(app::dp(kBoxHome));
+        detergentHint();
+    } else if (st_.heldItem == 2) {
+        clothesHint();
     }
     if (t->id == dragTouch_) dragTouch_ = -1;
 }

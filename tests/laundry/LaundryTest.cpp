@@ -354,6 +354,27 @@ TEST_F(LaundryTest, TheHintHandShowsEachNextStep) {
     EXPECT_NEAR(hand->rotation(), 90, kEps);
 }
 
+TEST_F(LaundryTest, AnythingLetGoShortOfItsGoalHasTheHandPointAgain) {
+    auto* hand = w->hintHand().sprite();
+    walkIn();
+    dragTo(centre(*w->rig().wornClothes()), app::dp(700, 600));
+    ASSERT_EQ(w->state().heldItem, 2);
+    ASSERT_TRUE(w->hintHand().isRunning());
+    game->wait(0.25);
+    expectNear(hand->position(), app::dp(685, 332), 2); // the clothes hint
+    // The next drag carries the clothes on and sends the hand away.
+    const Vec2 elsewhere = app::dp(900, 100);
+    game->down(elsewhere.x, elsewhere.y);
+    EXPECT_FALSE(w->hintHand().isRunning());
+    dragTo(elsewhere, centre(*w->drum()));
+    doorCloses();
+    dragTo(centre(*w->powderBox()), app::dp(600, 300));
+    ASSERT_EQ(w->state().powderState, 1);
+    ASSERT_TRUE(w->hintHand().isRunning());
+    game->wait(0.25);
+    expectNear(hand->position(), app::dp(452, 556), 2); // the detergent hint
+}
+
 TEST_F(LaundryTest, TheEyesFollowTheFingerEvenDuringTheIdleReaction) {
     game->wait(8.3); // the idle reaction is running
     ASSERT_EQ(w->rig().busy(), 1);
