@@ -250,6 +250,7 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
     st_.touchPoint = t.location;
     rig_->onTouchBegan(st_.touchPoint);
     const Vec2 p = st_.touchPoint;
+    if (st_.heldItem == 1) hand_->stop(); // the paper left lying follows this touch
 
     if (holding) {
         // nothing but the language button below
@@ -335,8 +336,9 @@ void PlayArea_4Toilet::onTouchesEnded(const std::vector<Touch>& touches) {
     if (!t) return;
     st_.touchPoint = t->location;
     rig_->onTouchEnded(st_.touchPoint);
-    // A release while the paper is held changes nothing: the next move brings it back
-    // under the finger.
+    // A release while the paper is held leaves it where it is: the next move brings it
+    // back under the finger, and meanwhile the hand shows the way to the wipe again.
+    if (st_.heldItem == 1) hand_->start(paperGesture());
     if (st_.heldItem == 2 || st_.heldItem == 3) handWashTouchEnded();
 }
 

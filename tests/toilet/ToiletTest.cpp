@@ -137,13 +137,17 @@ TEST_F(ToiletTest, SeatedTheCharacterFidgetsAndThePaperHintComesFiveSecondsLater
     game->wait(0.15);
     EXPECT_EQ(t->state().tissueStage, 1);
     EXPECT_TRUE(t->hintHand().isRunning());
-    tapOn(*t->roll());
+    const Vec2 roll = game->centreOf(*t->roll());
+    game->down(roll.x, roll.y);
+    game->frames(1);
     EXPECT_EQ(effectCount("Toilet Paper.ogg"), 1);
     EXPECT_EQ(t->state().tissueStage, 2);
     EXPECT_EQ(t->state().heldItem, 1);
     EXPECT_TRUE(t->paper()->isVisible());
     EXPECT_FALSE(t->hintHand().isRunning());
     EXPECT_EQ(t->hintHand().sprite()->position(), app::offScreen());
+    game->up(roll.x, roll.y);
+    game->frames(1);
     // Taken once only.
     tapOn(*t->roll());
     EXPECT_EQ(effectCount("Toilet Paper.ogg"), 1);
@@ -159,11 +163,14 @@ TEST_F(ToiletTest, PaperLetGoShortOfTheTargetStaysAndAnyLaterDragMovesItAgain) {
     game->frames(1);
     EXPECT_EQ(t->paper()->position(), app::dp(310, 600));
     EXPECT_EQ(t->state().heldItem, 1);
+    // Lying there, the paper is not forgotten: the hand points from the roll to the wipe.
+    EXPECT_TRUE(t->hintHand().isRunning());
     game->wait(3);
     EXPECT_EQ(t->paper()->position(), app::dp(310, 600));
     // A drag starting anywhere brings it back under the finger.
     game->down(100, 700);
     game->frames(1);
+    EXPECT_FALSE(t->hintHand().isRunning());
     game->move(120, 700);
     game->frames(1);
     EXPECT_EQ(t->paper()->position(), app::dp(120, 700));
