@@ -51,24 +51,26 @@ const assetgen::LetterStrokes& strokes() {
 // Traces every stroke of the letter as a child would: one touch per stroke, a move every
 // four design points along it. Each touch lands a point inside the stroke's start, so that
 // W's corner, which touches the gear button's, is not taken for a press of the gear.
-void traceLetter(HeadlessGame& g, int letter) {
+// With `off`, every point of the finger's way is that far beside the path.
+void traceLetter(HeadlessGame& g, int letter, Vec2 off = {0, 0}) {
     for (const auto& stroke : strokes().strokes(letter)) {
         ASSERT_GE(stroke.size(), 2u);
         const double len = std::hypot(stroke[1].x - stroke[0].x, stroke[1].y - stroke[0].y);
         const double in = len > 0 ? 1.0 / len : 0;
-        g.down(static_cast<float>(stroke[0].x + (stroke[1].x - stroke[0].x) * in),
-               static_cast<float>(stroke[0].y + (stroke[1].y - stroke[0].y) * in));
+        g.down(static_cast<float>(stroke[0].x + (stroke[1].x - stroke[0].x) * in) + off.x,
+               static_cast<float>(stroke[0].y + (stroke[1].y - stroke[0].y) * in) + off.y);
         for (size_t i = 1; i < stroke.size(); ++i) {
             const auto& a = stroke[i - 1];
             const auto& b = stroke[i];
             const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 4));
             for (int k = 1; k <= steps; ++k) {
                 const double t = static_cast<double>(k) / steps;
-                g.move(static_cast<float>(a.x + (b.x - a.x) * t),
-                       static_cast<float>(a.y + (b.y - a.y) * t));
+                g.move(static_cast<float>(a.x + (b.x - a.x) * t) + off.x,
+                       static_cast<float>(a.y + (b.y - a.y) * t) + off.y);
             }
         }
-        g.up(static_cast<float>(stroke.back().x), static_cast<float>(stroke.back().y));
+        g.up(static_cast<float>(stroke.back().x) + off.x,
+             static_cast<float>(stroke.back().y) + off.y);
     }
 }
 
@@ -134,7 +136,9 @@ TEST_F(MiniGamesTest, OVisitsThreeDotsOnOnePoint) {
     EXPECT_EQ(a->state().isDrawing, 1);
     EXPECT_EQ(visitedCount(*a), 0);
     game->move(384.243195f, 296.045593f);
-    EXPECT_EQ(visitedCount(*a), 3);
+    // The three on that point count at once, with their neighbours within a finger's reach.
+    EXPECT_GE(visitedCount(*a), 3);
+    EXPECT_LE(visitedCount(*a), 5);
     for (int k : {22, 23, 24})
         EXPECT_EQ(a->state().dotVisited[static_cast<size_t>(k)], 1) << k;
     for (int k : {22, 23, 24})
@@ -162,6 +166,27 @@ TEST_F(MiniGamesTest, TracingEachLetterAlongItsStrokesCompletesIt) {
         EXPECT_TRUE(restarted(*a->sparkle()));
     }
     EXPECT_TRUE(game->log().contains("Done"));
+}
+
+// A small finger strays from the line: a trace that keeps about a finger's half-width
+// beside the path still finishes every letter (the first touch still lands on the letter
+// picture, which is what starts the tracing).
+TEST_F(MiniGamesTest, ASloppyTraceBesideThePathStillCompletesEveryLetter) {
+    const Vec2 offsets[] = {{18, 0}, {0, -18}, {13, 13}, {-13, -13}};
+    alphabet(1);
+    for (const Vec2 off : offsets) {
+        for (int letter = 1; letter <= kLetterCount; ++letter) {
+            SCOPED_TRACE(testing::Message()
+                         << "letter " << letter << " off " << off.x << "," << off.y);
+            Alphabet_Counter = letter;
+            app::changeScreen("PlayArea_6Mini");
+            game->wait(1.1);
+            PlayArea_6Mini* a = current();
+            ASSERT_NE(a, nullptr);
+            traceLetter(*game, letter, off);
+            EXPECT_EQ(visitedCount(*a), kLetterDots);
+        }
+    }
 }
 
 TEST_F(MiniGamesTest, CompletionRunsOncePulsesNextAndThePressStopsThePulse) {
