@@ -5,6 +5,10 @@
 #include "engine/Action.h"
 #include "engine/Engine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using namespace eng;
 
 namespace {
@@ -26,6 +30,19 @@ constexpr Vec2 kBookHidden{0, 1500};
 constexpr Vec2 kClosePlace{903, 394};
 constexpr float kTickDx = 150, kStampDx = 800;
 constexpr float kSwipe = 50; // design units a finger must travel to turn the page
+// How far beside a dish (design units) a small finger may land and still choose it: the
+// dishes lie only 17 units apart, and a tap between two must not fall through to nothing.
+constexpr float kDishReach = 20;
+
+// Distance from the point to the node's rectangle (0 inside); a node without an area is
+// out of reach.
+float distanceToArea(const Node& n, Vec2 p) {
+    const Rect r = n.boundingBox();
+    if (r.size.width <= 0 || r.size.height <= 0) return std::numeric_limits<float>::infinity();
+    const float dx = std::max({r.minX() - p.x, 0.0f, p.x - r.maxX()});
+    const float dy = std::max({r.minY() - p.y, 0.0f, p.y - r.maxY()});
+    return std::hypot(dx, dy);
+}
 
 bool firstPage(int index) {
     return index < kDishes / 2;
@@ -123,6 +140,17 @@ void PlayArea_1::bookTouchBegan() {
             return;
         }
     }
+    // Missed them all: the nearest shown dish within a finger's reach.
+    int nearest = -1;
+    float best = kDishReach * app::meanDesignScale();
+    for (int i = 0; i < kDishes; ++i) {
+        const float d = distanceToArea(*b.thumbnails[static_cast<size_t>(i)], p);
+        if (d <= best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (nearest >= 0) chooseDish(nearest);
 }
 
 void PlayArea_1::chooseDish(int index) {

@@ -36,6 +36,36 @@ TEST_F(KitchenTest, ChoosingADishSaysItsNameStampsItAndServesIt) {
     EXPECT_EQ(k->book().stamp->position(), app::dp(1450, 584));
 }
 
+// The dishes lie 17 units apart; a small finger landing between or just beside them
+// chooses the nearest one, and one that lands well away chooses none.
+TEST_F(KitchenTest, ATapJustBesideADishChoosesTheNearestOne) {
+    walkIn();
+    openBook();
+    struct Case {
+        Vec2 at;
+        int dish; // index + 1 served, 0 none
+    };
+    const Case cases[] = {
+        {{800, 447}, 0}, // 60 right of the burger, where its tick goes
+        {{650, 520}, 1}, // in the gap, 4 below the hot dog
+        {{650, 510}, 2}, // in the gap, 3 above the burger
+        {{755, 173}, 4}, // 15 right of the pizza
+    };
+    int plate = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        const Vec2 p = app::dp(c.at);
+        game->tap(p.x, p.y);
+        if (c.dish == 0) {
+            EXPECT_EQ(k->state().nextPlate, plate + 1);
+        } else {
+            EXPECT_EQ(k->state().plateFood[static_cast<size_t>(plate)], c.dish);
+            ++plate;
+        }
+        game->wait(0.2);
+    }
+}
+
 TEST_F(KitchenTest, TwoNamesWithinASecondOnlyTheFirstIsSaid) {
     walkIn();
     openBook();
