@@ -318,17 +318,19 @@ void charselBg(Pic& pic) {
                  r.uniform(0, 90));
         fillOnly(cr, withAlpha(conf[i % 5], 0.8));
     }
-    // A round stage under each of the four characters.
+    ellipsePath(cr, 512, 900, 800, 200);
+    fillOnly(cr, pal::grass);
+    // A round stage under each of the four characters, over the grass. The lower two
+    // stand at the bottom edge: their stages are raised so that the whole stage, shadow
+    // and outline included, stays on the screen.
     const Pt spots[4] = {{291, 526}, {657, 520}, {453, 180}, {858, 180}};
     for (int i = 0; i < 4; ++i) {
-        const double x = spots[i].x, y = std::min(744.0, 768 - spots[i].y + 160);
+        const double x = spots[i].x, y = std::min(726.0, 768 - spots[i].y + 160);
         ellipsePath(cr, x, y + 8, 130, 30);
         fillOnly(cr, shade(characterColor(i + 1), -0.3));
         ellipsePath(cr, x, y, 130, 30);
         fillOutline(cr, characterColor(i + 1), kLine);
     }
-    ellipsePath(cr, 512, 900, 800, 200);
-    fillOnly(cr, pal::grass);
 }
 
 void minimenuBg(Pic& pic) {
