@@ -30,4 +30,3 @@ struct KitchenBook {
     eng::MenuItemImagePtr closeButton;
     eng::MenuPtr closeMenu;
 };
-

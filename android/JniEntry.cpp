@@ -43,15 +43,15 @@ JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeRender)(JNIEnv*, jclass) {
     native_session::step();
 }
 JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeTouchesBegin)(JNIEnv*, jclass, jint id,
-                                                                   jfloat x, jfloat y) {
+                                                                  jfloat x, jfloat y) {
     native_session::touchBegin(id, x, y);
 }
-JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeTouchesMove)(JNIEnv*, jclass, jint id,
-                                                                  jfloat x, jfloat y) {
+JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeTouchesMove)(JNIEnv*, jclass, jint id, jfloat x,
+                                                                 jfloat y) {
     native_session::touchMove(id, x, y);
 }
-JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeTouchesEnd)(JNIEnv*, jclass, jint id,
-                                                                 jfloat x, jfloat y) {
+JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeTouchesEnd)(JNIEnv*, jclass, jint id, jfloat x,
+                                                                jfloat y) {
     native_session::touchEnd(id, x, y);
 }
 JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeKeyBack)(JNIEnv*, jclass) {

@@ -22,8 +22,10 @@ std::unique_ptr<eng::Engine>& theEngine() {
 
 // Log lines go to standard error, as logcat would show them.
 class StderrLog : public eng::Log {
-public:
-    void debug(const std::string& line) override { std::fprintf(stderr, "[game] %s\n", line.c_str()); }
+  public:
+    void debug(const std::string& line) override {
+        std::fprintf(stderr, "[game] %s\n", line.c_str());
+    }
     void messageBox(const std::string& title, const std::string& text) override {
         std::fprintf(stderr, "[game] message box: %s / %s\n", title.c_str(), text.c_str());
     }
@@ -63,9 +65,15 @@ void step() {
     if (auto* e = engine()) e->frame(e->director().frameInterval());
 }
 
-void touchBegin(int id, float x, float y) { touch(&eng::Director::touchesBegan, id, x, y); }
-void touchMove(int id, float x, float y) { touch(&eng::Director::touchesMoved, id, x, y); }
-void touchEnd(int id, float x, float y) { touch(&eng::Director::touchesEnded, id, x, y); }
+void touchBegin(int id, float x, float y) {
+    touch(&eng::Director::touchesBegan, id, x, y);
+}
+void touchMove(int id, float x, float y) {
+    touch(&eng::Director::touchesMoved, id, x, y);
+}
+void touchEnd(int id, float x, float y) {
+    touch(&eng::Director::touchesEnded, id, x, y);
+}
 
 void keyBack() {
     if (auto* e = engine()) e->director().backKey();
@@ -77,7 +85,9 @@ void resume() {
     if (auto* e = engine()) e->enterForeground();
 }
 
-eng::Engine* engine() { return theEngine().get(); }
+eng::Engine* engine() {
+    return theEngine().get();
+}
 
 void shutdown() {
     app::shutdown();

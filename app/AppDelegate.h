@@ -6,7 +6,7 @@
 namespace app {
 
 class AppDelegate : public eng::Application {
-public:
+  public:
     // Configures the window (design resolution, frame interval) and runs the splash screen.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop and mutes music and effects.

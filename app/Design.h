@@ -10,12 +10,14 @@ constexpr float kDesignWidth = 1024, kDesignHeight = 768;
 
 // The window size the screens lay out in (the director's design resolution).
 eng::Size winSize();
-float designScaleX();      // winW / 1024
-float designScaleY();      // winH / 768
-float meanDesignScale();   // average of the two
+float designScaleX();    // winW / 1024
+float designScaleY();    // winH / 768
+float meanDesignScale(); // average of the two
 // Design point to window point.
 eng::Vec2 dp(float x, float y);
-inline eng::Vec2 dp(eng::Vec2 p) { return dp(p.x, p.y); }
+inline eng::Vec2 dp(eng::Vec2 p) {
+    return dp(p.x, p.y);
+}
 // Design distances to window distances.
 float dx(float x);
 float dy(float y);

@@ -23,7 +23,7 @@ class Action;
 using ActionPtr = std::unique_ptr<Action>;
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
     // Binds the action to its node and captures start values.
     virtual void start(Node* target);
@@ -37,14 +37,14 @@ public:
     void setTag(int t) { tag_ = t; }
     int tag() const { return tag_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     int tag_ = -1;
 };
 
 // Base of actions with a duration; subclasses implement update(t) for t in [0, 1].
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(float duration) : duration_(duration < 0 ? 0 : duration) {}
     void start(Node* target) override;
     float step(float dt) override;
@@ -52,7 +52,7 @@ public:
     float duration() const override { return duration_; }
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     float duration_;
     double elapsed_ = 0;
     bool done_ = false;

@@ -14,7 +14,7 @@ struct DrawQuad {
     // Maps the quad's local rectangle (0,0)-(w,h) to world points.
     AffineTransform toWorld;
     float w = 0, h = 0;
-    Color4F color;     // multiplies the picture (alpha = opacity)
+    Color4F color; // multiplies the picture (alpha = opacity)
     bool flipY = false;
     bool additive = false;
 };

@@ -12,7 +12,7 @@
 namespace eng {
 
 class Json {
-public:
+  public:
     using Array = std::vector<Json>;
     using Object = std::vector<std::pair<std::string, Json>>;
 
@@ -58,7 +58,7 @@ public:
     // Parses JSON text; nullopt-like null Json and `ok` false on error.
     static Json parse(std::string_view text, bool* ok = nullptr);
 
-private:
+  private:
     std::variant<std::nullptr_t, bool, double, std::string, Array, Object> v_;
 };
 

@@ -13,7 +13,7 @@ namespace eng {
 // Input: touch sets that no menu swallowed (setTouchEnabled) and the back key
 // (setKeypadEnabled), while the layer is in the running scene.
 class Layer : public Node {
-public:
+  public:
     static std::shared_ptr<Layer> create();
     Layer();
     // Engine layer initialisation; false only when the engine cannot provide a layer.
@@ -32,7 +32,7 @@ public:
 
     const char* typeName() const override { return "Layer"; }
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
 };
@@ -40,7 +40,7 @@ using LayerPtr = std::shared_ptr<Layer>;
 
 // The root of a tree the director runs; full-screen, positioned at the origin.
 class Scene : public Node {
-public:
+  public:
     static std::shared_ptr<Scene> create();
     Scene();
     const char* typeName() const override { return "Scene"; }

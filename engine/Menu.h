@@ -17,7 +17,7 @@ class MenuItem;
 using MenuCallback = std::function<void(MenuItem*)>;
 
 class MenuItem : public Node {
-public:
+  public:
     virtual void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
     void setCallback(MenuCallback cb) { callback_ = std::move(cb); }
@@ -31,18 +31,17 @@ public:
     virtual void activate();
     const char* typeName() const override { return "MenuItem"; }
 
-private:
+  private:
     bool enabled_ = true;
     bool selected_ = false;
     MenuCallback callback_;
 };
 
 class MenuItemImage : public MenuItem {
-public:
+  public:
     // `selectedPicture` / `disabledPicture` may be empty (then the normal picture shows).
     static std::shared_ptr<MenuItemImage> create(std::string_view normalPicture,
-                                                 std::string_view selectedPicture,
-                                                 MenuCallback cb,
+                                                 std::string_view selectedPicture, MenuCallback cb,
                                                  std::string_view disabledPicture = {});
     // The picture shown now (normal, selected or disabled).
     Sprite* currentImage() const;
@@ -52,14 +51,14 @@ public:
     const char* typeName() const override { return "MenuItemImage"; }
     std::string pictureName() const override;
 
-private:
+  private:
     void refresh();
     SpritePtr normal_, selectedImg_, disabled_;
 };
 using MenuItemImagePtr = std::shared_ptr<MenuItemImage>;
 
 class Menu : public Node {
-public:
+  public:
     // A menu at the origin; add items as children (positions relative to the menu).
     static std::shared_ptr<Menu> create();
     template <class... I> static std::shared_ptr<Menu> create(std::shared_ptr<I>... items) {
@@ -81,7 +80,7 @@ public:
     void onExit() override;
     const char* typeName() const override { return "Menu"; }
 
-private:
+  private:
     MenuItem* itemFor(Vec2 world) const;
     void release();
     bool enabled_ = true;

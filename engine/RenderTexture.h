@@ -8,7 +8,7 @@
 namespace eng {
 
 class RenderTexture : public Node {
-public:
+  public:
     static std::shared_ptr<RenderTexture> create(int width, int height);
     void begin();
     // Draws `node` and its subtree into the canvas (between begin and end).
@@ -22,7 +22,7 @@ public:
     const char* typeName() const override { return "RenderTexture"; }
     std::string pictureName() const override { return "(render texture)"; }
 
-private:
+  private:
     PicturePtr canvas_;
     bool drawing_ = false;
 };

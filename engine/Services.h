@@ -17,27 +17,29 @@ namespace eng {
 
 // Sounds by file name. Volumes are 0..1. Effect handles are positive; 0 means none.
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     virtual void playMusic(const std::string& file, bool loop) {}
     virtual void resumeMusic() {}
     virtual void stopMusic() {}
     virtual void setMusicVolume(float v) { musicVolume_ = v; }
     virtual float musicVolume() const { return musicVolume_; }
-    virtual unsigned playEffect(const std::string& file, bool loop = false) { return ++lastHandle_; }
+    virtual unsigned playEffect(const std::string& file, bool loop = false) {
+        return ++lastHandle_;
+    }
     virtual void stopEffect(unsigned handle) {}
     virtual void stopAllEffects() {}
     virtual void setEffectsVolume(float v) { effectsVolume_ = v; }
     virtual float effectsVolume() const { return effectsVolume_; }
 
-protected:
+  protected:
     float musicVolume_ = 1, effectsVolume_ = 1;
     unsigned lastHandle_ = 0;
 };
 
 // Persisted booleans and integers by key. Missing keys read false / 0.
 class Store {
-public:
+  public:
     virtual ~Store() = default;
     virtual bool getBool(const std::string& key, bool fallback = false) const { return fallback; }
     virtual int getInt(const std::string& key, int fallback = 0) const { return fallback; }
@@ -57,8 +59,8 @@ struct HttpResponse {
     bool succeeded = false; // a complete HTTP exchange with a 2xx status
     long code = 0;          // HTTP status, 0 when no answer came
     std::string body;
-    std::string error;      // the client's error text when it failed
-    std::string tag;        // the request's tag
+    std::string error; // the client's error text when it failed
+    std::string tag;   // the request's tag
 };
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
@@ -66,14 +68,16 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 // (at the start of a frame). The callback object is kept until it has run, so anything
 // it captures (the requesting node) stays alive until then.
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     virtual void send(HttpRequest request, HttpCallback done);
     // The engine hands over its thread-safe post() when it takes the client; answers
     // must be delivered through it.
-    virtual void attach(std::function<void(std::function<void()>)> post) { post_ = std::move(post); }
+    virtual void attach(std::function<void(std::function<void()>)> post) {
+        post_ = std::move(post);
+    }
 
-protected:
+  protected:
     std::function<void(std::function<void()>)> post_;
 };
 
@@ -82,7 +86,7 @@ using HostArg = std::variant<bool, int, std::string>;
 
 // Calls static methods of the host application's classes (JNI on a phone).
 class HostCalls {
-public:
+  public:
     virtual ~HostCalls() = default;
     // Looks the method up by class, name and JNI signature and calls it. Returns false,
     // without calling anything, when the class or method does not exist.
@@ -98,18 +102,20 @@ enum class LogLevel { Debug, Info };
 
 // Debug log lines and the message box.
 class Log {
-public:
+  public:
     virtual ~Log() = default;
     // A line at the info level.
     virtual void debug(const std::string& line);
     // A line at `level`; by default every level goes to debug().
     virtual void write(LogLevel level, const std::string& line) { debug(line); }
-    virtual void messageBox(const std::string& title, const std::string& text) { debug(title + ": " + text); }
+    virtual void messageBox(const std::string& title, const std::string& text) {
+        debug(title + ": " + text);
+    }
 };
 
 // A seedable uniform 32-bit random source (deterministic for a given seed).
 class Random {
-public:
+  public:
     explicit Random(uint32_t seed = 1) : gen_(seed) {}
     void seed(uint32_t s) { gen_.seed(s); }
     uint32_t next() { return static_cast<uint32_t>(gen_()); }
@@ -118,7 +124,7 @@ public:
     // Uniform float in [-1, 1).
     float signedUnit() { return unit() * 2.0f - 1.0f; }
 
-private:
+  private:
     std::mt19937 gen_;
 };
 
@@ -126,7 +132,7 @@ private:
 // HTTP requests, log lines, scene changes); the scripted runner writes them out.
 class Json;
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void event(const Json& ev) = 0;
 };

@@ -7,7 +7,7 @@
 namespace eng {
 
 class Sprite : public Node {
-public:
+  public:
     // Loads the picture by name from the running engine's resources (placeholder if missing).
     static std::shared_ptr<Sprite> create(std::string_view pictureName);
     static std::shared_ptr<Sprite> createWithPicture(PicturePtr picture);
@@ -23,7 +23,7 @@ public:
     const char* typeName() const override { return "Sprite"; }
     std::string pictureName() const override;
 
-private:
+  private:
     PicturePtr picture_;
     bool flipY_ = false;
 };

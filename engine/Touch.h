@@ -13,10 +13,10 @@ struct ViewTouch {
 
 struct Touch {
     int id = 0;
-    Vec2 view;              // window pixels, origin top-left
-    Vec2 location;          // world point, origin bottom-left, design units
-    Vec2 previousLocation;  // world point of the previous event of this touch
-    Vec2 startLocation;     // world point where it began
+    Vec2 view;             // window pixels, origin top-left
+    Vec2 location;         // world point, origin bottom-left, design units
+    Vec2 previousLocation; // world point of the previous event of this touch
+    Vec2 startLocation;    // world point where it began
 };
 
 } // namespace eng

@@ -7,16 +7,16 @@
 
 // Host classes, in JNI form ("pkg/path/Class"); the package is a build setting.
 namespace host_classes {
-std::string mainActivity();    // the app's own activity
-std::string engineActivity();  // the engine's base activity, extended by the app
-std::string bridge();          // the JNI bridge class declaring the native callbacks
+std::string mainActivity();   // the app's own activity
+std::string engineActivity(); // the engine's base activity, extended by the app
+std::string bridge();         // the JNI bridge class declaring the native callbacks
 // JNI signature of a method with no parameters returning the main activity.
 std::string mainActivitySignature();
 } // namespace host_classes
 
 class demoClass {
-public:
-    static void getInstance();  // the back key on the splash or main screen
+  public:
+    static void getInstance(); // the back key on the splash or main screen
     static void OpenMorePage();
     static void ORBPromotion_ShowMoreButton();
     static void ORBPromotion_HideMoreButton();

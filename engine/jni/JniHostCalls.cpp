@@ -29,7 +29,9 @@ std::string toStdString(JNIEnv* env, jstring s) {
 
 JniHostCalls::JniHostCalls(JavaVM* vm, LogFn log) : vm_(vm), log_(std::move(log)) {}
 
-JNIEnv* JniHostCalls::env() { return envForThread(vm_); }
+JNIEnv* JniHostCalls::env() {
+    return envForThread(vm_);
+}
 
 namespace {
 
@@ -83,26 +85,40 @@ bool JniHostCalls::callStatic(const std::string& className, const std::string& m
     }
     const jvalue* argv = values.empty() ? nullptr : values.data();
     switch (kind) {
-    case 'V': e->CallStaticVoidMethodA(cls, mid, argv); break;
-    case 'Z': e->CallStaticBooleanMethodA(cls, mid, argv); break;
-    case 'I': e->CallStaticIntMethodA(cls, mid, argv); break;
-    case 'J': e->CallStaticLongMethodA(cls, mid, argv); break;
-    case 'F': e->CallStaticFloatMethodA(cls, mid, argv); break;
-    case 'D': e->CallStaticDoubleMethodA(cls, mid, argv); break;
+    case 'V':
+        e->CallStaticVoidMethodA(cls, mid, argv);
+        break;
+    case 'Z':
+        e->CallStaticBooleanMethodA(cls, mid, argv);
+        break;
+    case 'I':
+        e->CallStaticIntMethodA(cls, mid, argv);
+        break;
+    case 'J':
+        e->CallStaticLongMethodA(cls, mid, argv);
+        break;
+    case 'F':
+        e->CallStaticFloatMethodA(cls, mid, argv);
+        break;
+    case 'D':
+        e->CallStaticDoubleMethodA(cls, mid, argv);
+        break;
     case 'L':
     case '[': {
         jobject result = e->CallStaticObjectMethodA(cls, mid, argv);
         if (result) e->DeleteLocalRef(result);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (e->ExceptionCheck()) {
         // The host's method threw: the game does not use results, so clear and go on.
         e->ExceptionClear();
         if (log_) log_("Host method threw: " + className + "." + method);
     }
-    for (jstring s : strings) e->DeleteLocalRef(s);
+    for (jstring s : strings)
+        e->DeleteLocalRef(s);
     e->DeleteLocalRef(cls);
     return true;
 }

@@ -15,13 +15,13 @@
 namespace eng::jni {
 
 class JniHostCalls : public HostCalls {
-public:
+  public:
     using LogFn = std::function<void(const std::string&)>;
     JniHostCalls(JavaVM* vm, LogFn log);
     bool callStatic(const std::string& className, const std::string& method,
                     const std::string& signature, const std::vector<HostArg>& args) override;
 
-private:
+  private:
     JNIEnv* env();
     JavaVM* vm_;
     LogFn log_;

@@ -17,7 +17,7 @@
 namespace {
 
 class NativeSessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // One folder per test: CTest runs the tests of this file in parallel processes.
         dir_ = std::filesystem::path(HABITS_BINARY_DIR) /
@@ -38,7 +38,8 @@ protected:
         unsetenv("HABITS_DATA_DIR");
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) native_session::step();
+        for (int i = 0; i < n; ++i)
+            native_session::step();
     }
     void tap(float x, float y) {
         native_session::touchBegin(0, x, y);

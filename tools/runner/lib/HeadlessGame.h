@@ -12,18 +12,18 @@
 #include <vector>
 
 struct HeadlessOptions {
-    int width = 1024, height = 768;   // the surface size in pixels
-    std::string dataDir;              // non-empty: a real file store in this folder
+    int width = 1024, height = 768; // the surface size in pixels
+    std::string dataDir;            // non-empty: a real file store in this folder
     uint32_t seed = 1;
-    bool realHttp = false;            // true: libcurl; false: FakeHttp
-    bool echoLog = false;             // copy log lines to stderr
-    std::string start;                // a registered screen to start at instead of the splash
-    int character = 0;                // 1..4: SelectedCharacter before the start screen
-    eng::EventSink* sink = nullptr;   // receives the engine's events
+    bool realHttp = false;          // true: libcurl; false: FakeHttp
+    bool echoLog = false;           // copy log lines to stderr
+    std::string start;              // a registered screen to start at instead of the splash
+    int character = 0;              // 1..4: SelectedCharacter before the start screen
+    eng::EventSink* sink = nullptr; // receives the engine's events
 };
 
 class HeadlessGame {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60;
     // Resets the game's globals, builds the engine, calls the native initialisation
     // (which runs the splash screen), then switches to `start` if given.
@@ -56,7 +56,7 @@ public:
     void back();
     void background();
     void foreground();
-    void lostContext();  // a second native initialisation with the same size
+    void lostContext(); // a second native initialisation with the same size
 
     // The running scene's first layer (the screen), and its class name.
     eng::Layer* screen();
@@ -67,7 +67,7 @@ public:
     // The world point of a node's centre (for tapping it).
     eng::Vec2 centreOf(const eng::Node& n);
 
-private:
+  private:
     HeadlessOptions o_;
     std::function<void()> frameHook_;
     std::unique_ptr<eng::Engine> engine_;
