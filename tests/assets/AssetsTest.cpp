@@ -306,6 +306,26 @@ TEST(AssetPictures, ReplacementPicturesShareTheSizeOfWhatTheyReplace) {
     }
 }
 
+// A character's arms, hands and tail swing wide when it walks: nothing of a body is cut
+// off by the sides of its picture (the neck meets the head at the top edge by design).
+TEST(AssetPictures, CharacterBodiesAreNotCutAtTheirSides) {
+    for (int c = 1; c <= 4; ++c) {
+        std::vector<std::string> names = {fmt("CHAR%d_FRONT.png", c), fmt("CHAR%d_FRONT_WC.png", c),
+                                          fmt("Char%d_ClothDirt.png", c),
+                                          fmt("Char%d_ClothClean.png", c)};
+        for (int k = 1; k <= 5; ++k)
+            names.push_back(fmt("CHAR%d_WALK%d.png", c, k));
+        for (const auto& name : names) {
+            const Image* img = picture(name);
+            ASSERT_NE(img, nullptr) << name;
+            int touching = 0;
+            for (int y = 0; y < img->h; ++y)
+                touching += (img->alpha(0, y) > 0) + (img->alpha(img->w - 1, y) > 0);
+            EXPECT_EQ(touching, 0) << name << ": drawn up to its left or right edge";
+        }
+    }
+}
+
 TEST(AssetPictures, EyelidFramesCloseTheEyeStepByStep) {
     // The lid picture stands 3 points above the eye white: count how much of the white's
     // ellipse (18 x 22 around its centre) each frame covers.
