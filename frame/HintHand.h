@@ -48,6 +48,9 @@ class HintHand {
   public:
     static constexpr const char* kPicture = "Kitchen_HAND.png";
     static constexpr float kPreWait = 0.2f, kGrow = 0.2f, kHold = 0.1f, kShrink = 0.2f;
+    // Seconds a scene waits with no touch, while it waits for the child, before the hand
+    // shows the next step. One figure for the whole game.
+    static constexpr float kIdleDelay = 4.0f;
 
     struct Options {
         eng::Vec2 position{657, 425}; // design point at build
