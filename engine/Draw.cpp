@@ -201,4 +201,14 @@ void rasterize(const std::vector<DrawQuad>& quads, Image& canvas,
     }
 }
 
+std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& m) {
+    const Vec2 local[4] = {{0, 0}, {q.w, 0}, {q.w, q.h}, {0, q.h}};
+    const float us[4] = {0, 1, 1, 0};
+    const float vs[4] = {1, 1, 0, 0};
+    std::array<QuadCorner, 4> out;
+    for (size_t i = 0; i < 4; ++i)
+        out[i] = QuadCorner{m.apply(local[i]), us[i], q.flipY ? 1.0f - vs[i] : vs[i]};
+    return out;
+}
+
 } // namespace eng

@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 #include "engine/Picture.h"
 
+#include <array>
 #include <vector>
 
 namespace eng {
@@ -18,6 +19,19 @@ struct DrawQuad {
     bool flipY = false;
     bool additive = false;
 };
+
+// One corner of a quad in a target space, with its texture coordinates (v = 0 is the
+// picture's top row).
+struct QuadCorner {
+    Vec2 position;
+    float u = 0, v = 0;
+};
+
+// The four corners of `q` mapped by `m` (local quad space to the target: a target
+// transform composed with `q.toWorld`), in the order bottom-left, bottom-right, top-right,
+// top-left, so that triangles 0-1-2 and 0-2-3 cover the quad. The picture's top row is at
+// local y = h unless the quad is flipped vertically.
+std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& m);
 
 // Appends the quads of `root` and its visible subtree, in draw order, with transforms
 // composed with `base`, which maps root's parent space to the target space (identity

@@ -104,17 +104,9 @@ void SdlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
             ++lastQuads_;
             continue;
         }
-        // Local corners bottom-left, bottom-right, top-right, top-left; the picture's top
-        // row is at local y = h unless the quad is flipped vertically.
-        const Vec2 corners[4] = {{0, 0}, {q.w, 0}, {q.w, q.h}, {0, q.h}};
-        const float us[4] = {0, 1, 1, 0};
-        const float vs[4] = {1, 1, 0, 0};
         int base = static_cast<int>(vertices_.size());
-        for (int i = 0; i < 4; ++i) {
-            Vec2 p = m.apply(corners[i]);
-            float v = q.flipY ? 1.0f - vs[i] : vs[i];
-            vertices_.push_back(SDL_Vertex{{p.x, p.y}, col, {us[i], v}});
-        }
+        for (const QuadCorner& c : quadCorners(q, m))
+            vertices_.push_back(SDL_Vertex{{c.position.x, c.position.y}, col, {c.u, c.v}});
         if (software_ && turned) {
             // The software renderer redraws two triangles that share an edge as a rotated
             // rectangle copy and gets turned quads wrong; triangles that share no vertex

@@ -215,17 +215,9 @@ void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         AffineTransform m = worldToPixels * q.toWorld;
         uint8_t r = channel(q.color.r), g = channel(q.color.g), b = channel(q.color.b),
                 a = channel(q.color.a);
-        // Local corners bottom-left, bottom-right, top-right, top-left; the picture's top
-        // row is at local y = h unless the quad is flipped vertically.
-        const Vec2 corners[4] = {{0, 0}, {q.w, 0}, {q.w, q.h}, {0, q.h}};
-        const float us[4] = {0, 1, 1, 0};
-        const float vs[4] = {1, 1, 0, 0};
         auto base = static_cast<uint16_t>(vertices_.size());
-        for (int i = 0; i < 4; ++i) {
-            Vec2 p = m.apply(corners[i]);
-            float v = q.flipY ? 1.0f - vs[i] : vs[i];
-            vertices_.push_back(Vertex{p.x, p.y, us[i], v, r, g, b, a});
-        }
+        for (const QuadCorner& c : quadCorners(q, m))
+            vertices_.push_back(Vertex{c.position.x, c.position.y, c.u, c.v, r, g, b, a});
         for (int k : {0, 1, 2, 0, 2, 3})
             indices_.push_back(static_cast<uint16_t>(base + k));
         ++lastQuads_;
