@@ -6,11 +6,11 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/LanguageButton.h"
 #include "frame/PlayAreaEntry.h"
 #include "frame/PlayAreaTouch.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
-#include "screens/LanguageSelection.h"
 
 using namespace eng;
 
@@ -143,8 +143,7 @@ bool PlayArea_2Brush::init() {
     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
     panel_->fun_setSettings();
 
-    language_ = make("Main_multi.png", kLanguagePlace, 100);
-    app::setDesignScale(*language_);
+    language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
     panel_->applySoundSwitch();
 

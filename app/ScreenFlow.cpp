@@ -14,6 +14,11 @@ std::map<std::string, SceneFactory>& registry() {
     return screens;
 }
 
+std::map<std::string, PopupFactory>& popups() {
+    static std::map<std::string, PopupFactory> factories;
+    return factories;
+}
+
 } // namespace
 
 bool registerScreen(const std::string& name, SceneFactory factory) {
@@ -46,6 +51,20 @@ bool changeScreen(const std::string& name, eng::Transition t) {
     if (!scene) return false;
     eng::director().replaceScene(std::move(scene), t);
     return true;
+}
+
+bool registerPopup(const std::string& name, PopupFactory factory) {
+    popups()[name] = std::move(factory);
+    return true;
+}
+
+eng::LayerPtr createPopup(const std::string& name) {
+    auto it = popups().find(name);
+    if (it == popups().end() || !it->second) {
+        eng::logf("Popup not available: %s", name.c_str());
+        return nullptr;
+    }
+    return it->second();
 }
 
 void noteScreenBuilt(const char* name) {

@@ -8,6 +8,7 @@
 // scene, at once or through a fade.
 
 #include "engine/Director.h"
+#include "engine/Layer.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,14 @@ eng::ScenePtr createScene(const std::string& name);
 // Replaces the running scene by a new instance of the named screen. An unknown name
 // logs one line and keeps the running scene (returns false).
 bool changeScreen(const std::string& name, eng::Transition t = eng::Transition::none());
+
+// Popups (layers a screen adds over itself, such as the language popup) register their
+// layer factory the same way, so the pieces that open them need not include them.
+using PopupFactory = std::function<eng::LayerPtr()>;
+// Registers a popup; returns true so it can initialise a static.
+bool registerPopup(const std::string& name, PopupFactory factory);
+// Builds the named popup; null (one log line) if it is not registered or its build failed.
+eng::LayerPtr createPopup(const std::string& name);
 
 // The layer factory: makes the layer, runs its build (init()); null if the build failed.
 // Emits the "scene" event when the build succeeded.

@@ -5,7 +5,7 @@
 #include "app/SoundSwitch.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
-#include "screens/LanguageSelection.h"
+#include "frame/LanguageButton.h"
 
 #include <utility>
 

@@ -6,10 +6,10 @@
 #include "app/ViewScale.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/LanguageButton.h"
 #include "frame/PlayAreaEntry.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
-#include "screens/LanguageSelection.h"
 
 #include <algorithm>
 #include <cmath>

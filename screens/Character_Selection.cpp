@@ -5,8 +5,8 @@
 #include "app/ScreenFlow.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/LanguageButton.h"
 #include "platform/demoClass.h"
-#include "screens/LanguageSelection.h"
 
 using namespace eng;
 

@@ -1,9 +1,12 @@
 #include "screens/LanguageSelection.h"
 
 #include "app/Design.h"
+#include "app/Globals.h"
 #include "app/ScreenFlow.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "engine/Sprite.h"
+#include "frame/LanguageButton.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 
@@ -25,13 +28,8 @@ constexpr Vec2 kPortraitButtons[kLanguages] = {
     {180, 400}, {380, 400}, {580, 400}, {180, 240}, {380, 240},
 };
 
-// The popup that is open now, if any. A popup leaving the stage while it is the open one
-// (its screen was replaced under it) closes the open state, so the next screen's back key
-// and touches do not think a popup is still there.
-std::weak_ptr<LanguageSelection>& openPopup() {
-    static std::weak_ptr<LanguageSelection> p;
-    return p;
-}
+const bool registered =
+    app::registerPopup(kLanguagePopup, [] { return LanguageSelection::create(); });
 
 } // namespace
 
@@ -139,54 +137,5 @@ void LanguageSelection::onTouchesEnded(const std::vector<Touch>& t) {
 }
 
 void LanguageSelection::onExit() {
-    auto& open = openPopup();
-    if (open.lock().get() != this) return;
-    open.reset();
-    var_lang_open = 0;
-}
-
-std::shared_ptr<LanguageSelection> openLanguagePopup(Layer& screen, PopupRef& slot) {
-    var_lang_open = 10;
-    auto popup = LanguageSelection::create();
-    if (!popup) {
-        logf("Language popup could not be built");
-        var_lang_open = 0;
-        return nullptr;
-    }
-    slot = popup;
-    openPopup() = popup;
-    screen.addChild(popup, 1000);
-    return popup;
-}
-
-bool closeLanguagePopupOnBack(PopupRef& slot) {
-    if (var_lang_open != 10) return false;
-    if (auto popup = slot.lock()) {
-        if (popup->parent()) {
-            // Freed next frame, not in the middle of the director's back-key walk.
-            Engine::get().post([keep = popup] {});
-            popup->removeFromParent();
-        }
-    }
-    var_lang_open = 0;
-    return true;
-}
-
-std::shared_ptr<LanguageSelection> pressLanguageButton(Layer& screen, Node& button, Vec2 home,
-                                                       PopupRef& slot, float endScale) {
-    audio().playEffect("buttons.ogg");
-    const float m = app::meanDesignScale();
-    button.stopAllActions();
-    button.runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.4f * m, m), scaleTo(0.1f, m, 1.1f * m),
-                              jumpTo(0.2f, app::dp(home), app::dy(25), 1),
-                              scaleTo(0.1f, endScale * m, endScale * m)));
-    return openLanguagePopup(screen, slot);
-}
-
-SpritePtr addLanguageButton(Layer& screen, Vec2 place, int z) {
-    auto button = Sprite::create("Main_multi.png");
-    app::setDesignScale(*button);
-    button->setPosition(app::dp(place));
-    screen.addChild(button, z);
-    return button;
+    languagePopupLeft(*this);
 }

@@ -6,9 +6,9 @@
 #include "app/SoundSwitch.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "frame/LanguageButton.h"
 #include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
-#include "screens/LanguageSelection.h"
 
 using namespace eng;
 

@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ViewScale.h"
-#include "screens/LanguageSelection.h"
+#include "frame/LanguageButton.h"
 
 #include <set>
 

@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ViewScale.h"
-#include "screens/LanguageSelection.h"
+#include "frame/LanguageButton.h"
 
 using eng::Vec2;
 using Hint = PlayArea_2Brush::Hint;

@@ -9,7 +9,7 @@
 #include "app/ScreenFlow.h"
 #include "app/SoundSwitch.h"
 #include "engine/Engine.h"
-#include "screens/LanguageSelection.h"
+#include "frame/LanguageButton.h"
 #include "tools/runner/lib/HeadlessGame.h"
 
 #include <gtest/gtest.h>

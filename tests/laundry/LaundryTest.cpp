@@ -2,7 +2,7 @@
 
 #include "app/ViewScale.h"
 #include "frame/Completion.h"
-#include "screens/LanguageSelection.h"
+#include "frame/LanguageButton.h"
 
 #include <cmath>
 #include <random>

@@ -9,6 +9,7 @@
 #include "app/ScreenFlow.h"
 #include "engine/Menu.h"
 #include "engine/Picture.h"
+#include "frame/LanguageButton.h"
 #include "screens/LanguageSelection.h"
 #include "screens/MainScreen.h"
 
