@@ -126,14 +126,16 @@ void PlayArea_1::Create_Menu() {
 void PlayArea_1::bookTouchBegan() {
     KitchenBook& b = book_;
     const Vec2 p = st_.touchPoint;
-    if (app::hitsArea(*b.turningPage, p)) {
+    // A swipe may start anywhere on the open book, on either page.
+    if (app::hitsArea(*b.turningPage, p) || app::hitsArea(*b.leftPage, p) ||
+        app::hitsArea(*b.rightPage, p)) {
         st_.dragState = 1;
         st_.swipeStart = p;
     }
     if (st_.nextPlate >= 5) return;
     // While the page turns, the dishes of both pages are on their way in or out; a tap
     // would stop that and leave a dish of the other page standing over this one.
-    if (b.turningPage->numberOfRunningActions() > 0) return;
+    if (st_.isPageTurning == 1) return;
     for (int i = 0; i < kDishes; ++i) {
         if (app::hitsArea(*b.thumbnails[static_cast<size_t>(i)], p)) {
             chooseDish(i);
@@ -165,8 +167,8 @@ void PlayArea_1::chooseDish(int index) {
         audio().playEffect(dishInfo(index).nameSound);
     }
 
+    thumbnailHome(index);
     Sprite* thumb = b.thumbnails[static_cast<size_t>(index)].get();
-    thumb->stopAllActions();
     thumb->runAction(sequence(delay(0.1f), scaleTo(0.1f, 1.2f * m, 0.9f * m),
                               scaleTo(0.1f, 0.85f * m, m), jumpBy(0.2f, {0, 0}, app::dy(25), 1),
                               scaleTo(0.1f, m, m)));
@@ -197,11 +199,18 @@ void PlayArea_1::chooseDish(int index) {
     if (st_.nextPlate == 5) {
         audio().playEffect((random32() & 1u) ? "I cant control now.ogg" : "It looks delicious.ogg");
         st_.isBookOpen = 0;
+        coverButtons(false);
         b.layer->stopAllActions();
         b.layer->runAction(
             sequence(delay(2.0f), easeBounceOut(moveTo(0.5f, app::dp(kBookHidden)))));
         rig_->lips()->setPicture(format("char%d_lips_17.png", rig_->character()));
     }
+}
+
+void PlayArea_1::thumbnailHome(int index) {
+    Sprite* thumb = book_.thumbnails[static_cast<size_t>(index)].get();
+    thumb->stopAllActions();
+    thumb->setPosition(app::dp(dishInfo(index).thumbnail));
 }
 
 void PlayArea_1::pageSwipe() {
@@ -218,9 +227,18 @@ void PlayArea_1::pageSwipe() {
         s->stopAllActions();
         s->runAction(sequence(delay(wait), scaleTo(time, sx, sy)));
     };
+    // Taps wait until the last dish of the turn has settled (0.7 s forward, 1.7 s back).
+    auto turning = [&](float settled) {
+        st_.dragState = 0;
+        for (int i = 0; i < kDishes; ++i)
+            thumbnailHome(i);
+        st_.isPageTurning = 1;
+        scheduleOnce(
+            kPageTurned, [this](float) { Page_Turned(); }, settled);
+    };
 
     if (st_.bookPage == 0 && st_.swipeStart.x - st_.touchPoint.x > kSwipe) {
-        st_.dragState = 0;
+        turning(0.7f);
         b.turningPage->stopAllActions();
         b.turningPage->runAction(sequence(scaleTo(1.0f, 0, sy), scaleTo(1.0f, -sx, sy)));
         for (int i = 0; i < kDishes / 2; ++i) {
@@ -234,7 +252,7 @@ void PlayArea_1::pageSwipe() {
         }
         st_.bookPage = 1;
     } else if (st_.bookPage == 1 && st_.touchPoint.x - st_.swipeStart.x > kSwipe) {
-        st_.dragState = 0;
+        turning(1.7f);
         b.turningPage->stopAllActions();
         b.turningPage->runAction(sequence(scaleTo(1.0f, 0, sy), scaleTo(1.0f, sx, sy)));
         for (int i = 0; i < kDishes / 2; ++i) {
@@ -250,9 +268,14 @@ void PlayArea_1::pageSwipe() {
     }
 }
 
+void PlayArea_1::Page_Turned() {
+    st_.isPageTurning = 0;
+}
+
 void PlayArea_1::MenuBook_CloseAction(MenuItem*) {
     audio().playEffect("buttons.ogg");
     st_.isBookOpen = 0;
+    coverButtons(false);
     book_.layer->stopAllActions();
     book_.layer->setPosition(app::offScreen());
     if (st_.nextPlate > 1)

@@ -190,6 +190,7 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
         bookOpenedOnce_ = true;
         book_.layer->stopAllActions();
         book_.layer->setPosition(0, 0);
+        coverButtons(true);
         hand_->stop();
     }
     for (int i = 0; i < kPlates; ++i) {
@@ -213,6 +214,11 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
         return;
     }
     if (app::hitsArea(*language_, p)) openLanguage();
+}
+
+void PlayArea_1::coverButtons(bool covered) {
+    if (miniMenu_) miniMenu_->setEnabled(!covered);
+    if (panel_) panel_->setCovered(covered);
 }
 
 void PlayArea_1::openLanguage() {

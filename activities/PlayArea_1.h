@@ -37,6 +37,7 @@ struct KitchenState {
     std::array<int, kPlates> biteCount{};    // Eating_Scheduler calls per plate
     int isEating = 0;                        // 1 while Eating_Scheduler is scheduled
     int isFoodSoundBusy = 0;                 // 1 for 1 s after a dish name was said
+    int isPageTurning = 0; // 1 from a page swipe until the dishes of both pages have settled
     eng::Size windowSize;
 };
 
@@ -48,6 +49,7 @@ class PlayArea_1 : public eng::Layer {
     static constexpr const char* kSoundFood = "Sound_Food";
     static constexpr const char* kStampSound = "sound_Stamp";
     static constexpr const char* kShowPopup = "Show_Random_Popup";
+    static constexpr const char* kPageTurned = "Page_Turned";
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_1> create();
@@ -77,6 +79,8 @@ class PlayArea_1 : public eng::Layer {
     void MenuBook_CloseAction(eng::MenuItem* = nullptr);
     // Ends the dish name guard.
     void Sound_Food();
+    // The dishes of the turned page have settled: they take taps again.
+    void Page_Turned();
     void sound_Stamp();
     // One bite of the held dish; scheduled every 1 s while it touches the lips.
     void Eating_Scheduler();
@@ -107,6 +111,12 @@ class PlayArea_1 : public eng::Layer {
 
   private:
     void chooseDish(int index);
+    // Stops the dish thumbnail's actions and puts it back on its place: a hop cut short
+    // would otherwise leave it wherever the jump had taken it.
+    void thumbnailHome(int index);
+    // The open book lies over the mini-game button and the panel: their containers take
+    // no touches while it is open, so a swipe over them turns the page.
+    void coverButtons(bool covered);
     void openLanguage();
     const eng::Touch* pickTouch(const std::vector<eng::Touch>& touches, bool dragging) const;
 

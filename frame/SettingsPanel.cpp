@@ -140,7 +140,10 @@ void SettingsPanel::fun_SettingAction(eng::MenuItem*) {
         if (auto mini = miniGame_.lock()) mini->setEnabled(false);
         sound_->runAction(foldOut(0.1f));
         menu_->runAction(foldOut(0.2f));
-        if (!config_.gearStaysEnabled) gearMenu_->setEnabled(false);
+        if (!config_.gearStaysEnabled) {
+            gearTouches_ = false;
+            applyTouches();
+        }
         scene_->scheduleOnce(
             kSettingOn, [this](float) { fun_SettingOn(); }, 1.0f);
         scene_->unschedule(kTouchOn);
@@ -158,17 +161,29 @@ void SettingsPanel::fun_SettingAction(eng::MenuItem*) {
 }
 
 void SettingsPanel::fun_SettingOn() {
-    if (gearMenu_) gearMenu_->setEnabled(true);
+    gearTouches_ = true;
+    applyTouches();
 }
 
 void SettingsPanel::fun_settingTouchOn() {
-    if (menuMenu_) menuMenu_->setEnabled(true);
-    if (soundMenu_) soundMenu_->setEnabled(true);
+    buttonTouches_ = true;
+    applyTouches();
 }
 
 void SettingsPanel::fun_settingTouchOff() {
-    if (menuMenu_) menuMenu_->setEnabled(false);
-    if (soundMenu_) soundMenu_->setEnabled(false);
+    buttonTouches_ = false;
+    applyTouches();
+}
+
+void SettingsPanel::setCovered(bool covered) {
+    covered_ = covered;
+    applyTouches();
+}
+
+void SettingsPanel::applyTouches() {
+    if (gearMenu_) gearMenu_->setEnabled(gearTouches_ && !covered_);
+    if (menuMenu_) menuMenu_->setEnabled(buttonTouches_ && !covered_);
+    if (soundMenu_) soundMenu_->setEnabled(buttonTouches_ && !covered_);
 }
 
 void SettingsPanel::fun_SoundAction(eng::MenuItem*) {

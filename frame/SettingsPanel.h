@@ -73,6 +73,12 @@ class SettingsPanel {
     // If the navigation flag is 1: to the character selection through a 1 s fade.
     void fun_Navigate();
 
+    // Kitchen: the open menu book lies over the panel. While covered, the three containers
+    // take no touches, so a swipe over them reaches the book; uncovered, each takes
+    // touches again as the panel's own state (and its pending timers) want.
+    void setCovered(bool covered);
+    bool covered() const { return covered_; }
+
     // Kitchen: the button disabled while the panel is open. Held weakly.
     void setMiniGameButton(std::weak_ptr<eng::MenuItem> button) { miniGame_ = std::move(button); }
     // Panel open flag (0 closed, 1 open); the alphabet clears it to force an opening.
@@ -91,6 +97,7 @@ class SettingsPanel {
 
   private:
     void setSoundPicture(bool on);
+    void applyTouches();
     eng::MenuItemImagePtr makeButton(const char* picture, float x, float y, int z, float scale,
                                      bool touches, eng::MenuCallback cb, eng::MenuPtr& menu);
 
@@ -99,6 +106,9 @@ class SettingsPanel {
     PanelConfig config_;
     int open_ = 0;
     int navigate_ = 0;
+    bool gearTouches_ = true;    // the gear's container wants touches
+    bool buttonTouches_ = false; // the menu and sound containers want touches
+    bool covered_ = false;
     eng::MenuItemImagePtr gear_, menu_, sound_;
     eng::MenuPtr gearMenu_, menuMenu_, soundMenu_;
     std::weak_ptr<eng::MenuItem> miniGame_;

@@ -132,6 +132,7 @@ TEST_F(KitchenTest, ShortSwipeTurnsNothingButALaterLongerOneDoes) {
     EXPECT_EQ(k->state().bookPage, 1);
 }
 
+// Taps wait for the turn's dishes to settle (0.7 s), not for the page picture (2 s).
 TEST_F(KitchenTest, DishesTakeNoTapsWhileThePageTurns) {
     walkIn();
     openBook();
@@ -140,11 +141,81 @@ TEST_F(KitchenTest, DishesTakeNoTapsWhileThePageTurns) {
     game->wait(0.1);
     chooseDish(0);
     EXPECT_EQ(k->state().nextPlate, 1);
-    game->wait(2.0);
+    game->wait(0.55); // about 0.75 s after the turn began; the page picture still turns
+    EXPECT_GT(k->book().turningPage->numberOfRunningActions(), 0u);
     chooseDish(4);
     EXPECT_EQ(k->state().nextPlate, 2);
     EXPECT_EQ(k->state().plateFood[0], 5);
     EXPECT_EQ(effectCount("Creamy pastery.ogg"), 1);
+}
+
+// A hop is a relative jump: cut short by another tap or by a page turn, the thumbnail
+// must still end on its own place, however often it happens.
+TEST_F(KitchenTest, AThumbnailCutShortInItsHopComesHome) {
+    walkIn();
+    openBook();
+    const auto& b = k->book();
+    const Vec2 home = app::dp(dishInfo(1).thumbnail);
+    // Each tap lands 20 frames after the last, in the middle of its jump.
+    for (int i = 0; i < 2; ++i) {
+        game->tap(home.x, home.y);
+        game->frames(20);
+    }
+    EXPECT_EQ(k->state().nextPlate, 3);
+    game->wait(1);
+    EXPECT_EQ(b.thumbnails[1]->position(), home);
+
+    // The third tap's hop is cut by a swipe; the page goes over and comes back.
+    game->tap(home.x, home.y);
+    game->frames(19);
+    Vec2 onPage = pageGrip();
+    game->drag(onPage.x, onPage.y, onPage.x - 100, onPage.y, 0.1);
+    EXPECT_EQ(k->state().bookPage, 1);
+    EXPECT_EQ(b.thumbnails[1]->position(), home);
+}
+
+// The open book lies over the mini-game button and the settings panel; a swipe that
+// begins over them turns the page, and once the book is closed they work again.
+TEST_F(KitchenTest, ASwipeOverTheButtonsUnderTheBookTurnsThePage) {
+    walkIn();
+    // The panel is open, so its menu and sound buttons take touches under the book too.
+    tapNode(*game, *k->panel().gearButton());
+    game->wait(1.1);
+    openBook();
+    // Starting on the left page: the first page turns over.
+    Vec2 left = app::dp(300, 650);
+    game->drag(left.x, left.y, left.x - 100, left.y, 0.2);
+    ASSERT_EQ(k->state().bookPage, 1);
+    game->wait(2.1);
+    rec.clear();
+    struct Case {
+        const char* what;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {"mini-game button", {135, 420}},
+        {"gear", {100, 540}},
+        {"menu button", {100, 450}},
+        {"sound button", {100, 330}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int clicks = effectCount("buttons.ogg");
+        const int page = k->state().bookPage;
+        const Vec2 p = app::dp(c.at);
+        const float dx = page == 1 ? 100 : -100;
+        game->drag(p.x, p.y, p.x + dx, p.y, 0.2);
+        EXPECT_EQ(k->state().bookPage, 1 - page);
+        EXPECT_EQ(effectCount("buttons.ogg"), clicks);
+        game->wait(2.1);
+    }
+    EXPECT_TRUE(rec.of("transition").empty());
+    closeBook();
+    rec.clear();
+    tapNode(*game, *k->panel().soundButton());
+    EXPECT_EQ(status_sound, 0);
+    tapNode(*game, *k->panel().soundButton());
+    EXPECT_EQ(status_sound, 1);
 }
 
 TEST_F(KitchenTest, TheFourthDishClosesTheBookByItself) {
