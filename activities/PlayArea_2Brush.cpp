@@ -2,6 +2,7 @@
 
 #include "app/Design.h"
 #include "app/Globals.h"
+#include "app/SceneLoops.h"
 #include "app/ScreenFlow.h"
 #include "app/ViewScale.h"
 #include "engine/Action.h"
@@ -276,7 +277,7 @@ void PlayArea_2Brush::moveBrush() {
     }
     if (onMouth && st_.isBrushSoundOn == 0 && st_.isBrushingDone == 0) {
         st_.isBrushSoundOn = 1;
-        st_.brushSoundId = audio().playEffect("Brush.ogg", true);
+        st_.brushSoundId = app::playLoop(*this, "Brush.ogg");
     } else if (!onMouth && st_.isBrushSoundOn == 1) {
         stopBrushSound();
     }
@@ -379,12 +380,6 @@ void PlayArea_2Brush::keyBackClicked() {
     playAreaBackKey(langauge3);
 }
 
-void PlayArea_2Brush::onExit() {
-    // A navigation while the brush is held on the mouth (the settings panel's menu
-    // button, pressed with another finger) must not carry the loop into the next screen.
-    if (st_.isBrushSoundOn == 1) stopBrushSound();
-}
-
 // --- Hints -----------------------------------------------------------------------------
 
 void PlayArea_2Brush::Brush_Indication() {
@@ -449,8 +444,7 @@ void PlayArea_2Brush::stopGlassActions() {
 }
 
 void PlayArea_2Brush::stopBrushSound() {
-    if (st_.brushSoundId != 0) audio().stopEffect(st_.brushSoundId);
-    st_.brushSoundId = 0;
+    app::stopLoop(st_.brushSoundId);
     st_.isBrushSoundOn = 0;
 }
 

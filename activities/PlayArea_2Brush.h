@@ -24,7 +24,7 @@ struct BrushState {
     int isBrushingDone = 0;    // 1 from the 500th move on
     int isBubbleStarted = 0;   // the foam started during the current grab
     int isBrushSoundOn = 0;    // the looping brushing sound plays
-    unsigned brushSoundId = 0; // its effect handle
+    unsigned brushSoundId = 0; // its loop (app::playLoop), 0 when none
     int isTapOpen = 0;         // the tap runs
     int glassPlace = 0;        // 1 at home, 2 at the tap
     int glassVisitedTap = 0;   // set down at the tap; cleared only by the rinse
@@ -58,8 +58,6 @@ class PlayArea_2Brush : public eng::Layer {
     void onTouchesEnded(const std::vector<eng::Touch>& touches) override;
     // The play areas' back key (closes the popup in langauge3, or leaves at once).
     void keyBackClicked() override;
-    // Leaving the stage ends the looping brushing sound with the scene.
-    void onExit() override;
 
     // The brush hint (once 1 s after the build).
     void Brush_Indication();

@@ -345,13 +345,3 @@ void PlayArea_4Toilet::onTouchesEnded(const std::vector<Touch>& touches) {
 void PlayArea_4Toilet::keyBackClicked() {
     playAreaBackKey(langauge5);
 }
-
-void PlayArea_4Toilet::onExit() {
-    // The water loops until the tap is closed; a way out that does not stop every effect
-    // (the settings panel's menu button, a language choice, the finish with the tap opened
-    // again) must not carry it into the next screen.
-    if (st_.isTapOpen == 1) {
-        audio().stopEffect(st_.waterSoundId);
-        st_.waterSoundId = 0;
-    }
-}

@@ -41,7 +41,7 @@ struct ToiletState {
     int isRinsed = 0;          // the foam was washed off and the drops were shown
     int isDried = 0;           // every drop was wiped off (set once)
     int isSaveWaterPlayed = 0; // "Save water.ogg" was played in this scene
-    unsigned waterSoundId = 0; // the looping water sound
+    unsigned waterSoundId = 0; // the water loop (app::playLoop), 0 when none
 };
 
 // The hand-washing view's nodes (null before Create_HandWash).
@@ -79,8 +79,6 @@ class PlayArea_4Toilet : public eng::Layer {
     void onTouchesEnded(const std::vector<eng::Touch>& touches) override;
     // The play areas' back key (closes the popup in langauge5, or leaves at once).
     void keyBackClicked() override;
-    // Leaving with the tap open stops the water sound.
-    void onExit() override;
 
     // --- Toilet steps --------------------------------------------------------------
     // The layer starts taking touches.

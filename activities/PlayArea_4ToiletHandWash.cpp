@@ -4,6 +4,7 @@
 
 #include "activities/PlayArea_4Toilet.h"
 #include "app/Design.h"
+#include "app/SceneLoops.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 
@@ -242,7 +243,7 @@ void PlayArea_4Toilet::handWashTouchBegan() {
     } else if (app::hitsArea(*w.tapArea, p)) {
         audio().playEffect("buttons.ogg");
         if (st_.isTapOpen == 0) {
-            st_.waterSoundId = audio().playEffect("HandWashing2.m4a", true);
+            st_.waterSoundId = app::playLoop(*this, "HandWashing2.m4a");
             if (st_.isSaveWaterPlayed == 0) {
                 audio().playEffect("Save water.ogg");
                 st_.isSaveWaterPlayed = 1;
@@ -257,8 +258,7 @@ void PlayArea_4Toilet::handWashTouchBegan() {
             w.water->runAction(repeatForever(animate(std::move(frames), 0.05f, true)));
             if (st_.isSoaped == 1) rinse();
         } else {
-            audio().stopEffect(st_.waterSoundId);
-            st_.waterSoundId = 0;
+            app::stopLoop(st_.waterSoundId);
             st_.isTapOpen = 0;
             w.water->stopAllActions();
             w.water->setPicture("TLT_water_ani1.png");

@@ -1,5 +1,6 @@
 #include "app/ScreenFlow.h"
 
+#include "app/SceneLoops.h"
 #include "engine/Engine.h"
 
 #include <map>
@@ -49,6 +50,8 @@ eng::ScenePtr createScene(const std::string& name) {
 bool changeScreen(const std::string& name, eng::Transition t) {
     auto scene = createScene(name);
     if (!scene) return false;
+    // The leaving screen's loops end now, not when a fade has carried it off.
+    stopStageLoops();
     eng::director().replaceScene(std::move(scene), t);
     return true;
 }

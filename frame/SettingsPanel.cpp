@@ -1,6 +1,7 @@
 #include "frame/SettingsPanel.h"
 
 #include "app/Design.h"
+#include "app/SceneLoops.h"
 #include "app/ScreenFlow.h"
 #include "app/SoundSwitch.h"
 #include "engine/Action.h"
@@ -239,6 +240,8 @@ void playAreaBackKey(PopupRef& slot) {
     if (var_lang_open == 10) {
         closeLanguagePopupOnBack(slot);
         var_lang_open = 0;
+        // The screen stays: what it shows running (a tap drawn open) sounds again.
+        app::replayLoops();
         return;
     }
     app::changeScreen(kTarget);

@@ -409,14 +409,18 @@ TEST_F(BrushingTest, LeavingMidTaskStopsTheBrushingSoundAndEndsTheTimers) {
     EXPECT_EQ(game->screenName(), "Character_Selection");
 }
 
+// The loop ends when the leaving starts, not after the 1 s fade.
 TEST_F(BrushingTest, AFadedNavigationWhileScrubbingTakesTheBrushingSoundAlong) {
     walkIn();
     grabBrush();
     scrub(5);
     ASSERT_EQ(game->audio().loopingEffects().size(), 1u);
     // The settings panel's way out, while the first finger still holds the brush.
-    ASSERT_TRUE(app::changeScreen("Character_Selection", eng::Transition::fade(1.0f)));
+    b->panel().fun_MenuAction();
     b = nullptr;
+    game->wait(0.65);
+    ASSERT_TRUE(eng::director().isInTransition());
+    EXPECT_TRUE(game->audio().loopingEffects().empty());
     game->wait(1.1);
     EXPECT_EQ(game->screenName(), "Character_Selection");
     EXPECT_TRUE(game->audio().loopingEffects().empty());

@@ -1,5 +1,8 @@
 #include "ToiletFixture.h"
 
+#include "app/Globals.h"
+#include "engine/Engine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -109,8 +112,30 @@ TEST_F(HandWashTest, LeavingWithTheTapOpenStopsTheWater) {
     game->wait(1.1);
     tapOn(*t->panel().menuButton());
     t = nullptr;
-    game->wait(2.0);
+    // Silent from the moment the leaving starts, through the 1 s fade.
+    game->wait(0.65);
+    ASSERT_TRUE(eng::director().isInTransition());
+    EXPECT_TRUE(game->audio().loopingEffects().empty());
+    game->wait(1.4);
     EXPECT_EQ(game->screenName(), "Character_Selection");
+    EXPECT_TRUE(game->audio().loopingEffects().empty());
+}
+
+// The back key stops every effect; when it only closes the language popup the running
+// tap, still drawn open, sounds again, and closing it later silences it.
+TEST_F(HandWashTest, TheBackKeyClosingThePopupLeavesTheRunningTapSounding) {
+    tapTap();
+    tapOn(*t->languageButton());
+    ASSERT_EQ(var_lang_open, 10);
+    game->back();
+    game->frames(1);
+    ASSERT_EQ(var_lang_open, 0);
+    EXPECT_EQ(t->state().isTapOpen, 1);
+    EXPECT_TRUE(t->handWash().water->isVisible());
+    ASSERT_EQ(game->audio().loopingEffects().size(), 1u);
+    EXPECT_EQ(game->audio().loopingEffects().begin()->second, "HandWashing2.m4a");
+    tapTap();
+    EXPECT_FALSE(t->handWash().water->isVisible());
     EXPECT_TRUE(game->audio().loopingEffects().empty());
 }
 
