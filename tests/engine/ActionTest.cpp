@@ -147,6 +147,26 @@ TEST_F(Actions, SpawnEndsWithItsLongestPart) {
     EXPECT_FLOAT_EQ(node_->scaleX(), 3);
 }
 
+// A spawn lasts as long as its longest part, so an ease over it shapes that time: at a
+// quarter of the way in (eased in, squared) the long part is a sixteenth done.
+TEST_F(Actions, SpawnLastsAsLongAsItsLongestPartAlsoWhenEased) {
+    EXPECT_FLOAT_EQ(spawn(moveBy(0.1f, {10, 0}), scaleTo(0.3f, 3))->duration(), 0.3f);
+    EXPECT_FLOAT_EQ(spawn(scaleTo(0.3f, 3), delay(0.5f), moveBy(0.2f, {1, 0}))->duration(), 0.5f);
+    EXPECT_FLOAT_EQ(sequence(spawn(delay(0.2f), delay(0.4f)), delay(0.1f))->duration(), 0.5f);
+
+    node_->setPosition(0, 0);
+    node_->runAction(easeIn(spawn(moveTo(1, {160, 0}), scaleTo(0.5f, 3)), 2));
+    frames(15); // t = 0.25 of 1 s, eased 1/16
+    EXPECT_NEAR(node_->position().x, 10, 1e-3);
+    frames(15); // t = 0.5, eased 1/4: the half-second part is half done
+    EXPECT_NEAR(node_->position().x, 40, 1e-3);
+    EXPECT_NEAR(node_->scaleX(), 2, 1e-3);
+    frames(30);
+    EXPECT_FLOAT_EQ(node_->position().x, 160);
+    EXPECT_FLOAT_EQ(node_->scaleX(), 3);
+    EXPECT_EQ(node_->numberOfRunningActions(), 0u);
+}
+
 TEST_F(Actions, RepeatRunsTheInnerActionTheGivenTimes) {
     int n = 0;
     node_->runAction(repeat(sequence(delay(0.05f), callFunc([&] { ++n; })), 3));

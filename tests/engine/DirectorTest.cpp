@@ -293,3 +293,36 @@ TEST_F(Scenes, BackKeyGoesToKeypadLayersInDrawOrder) {
     director().backKey();
     EXPECT_EQ(order, (std::vector<std::string>{"screen", "popup"}));
 }
+
+// A finger that went down on a scene belongs to it: after the replacement (at once or
+// through a fade) its moves and end reach no layer of the new scene, and the new scene's
+// own touches are whole. Several fingers are held across the change.
+TEST_F(Scenes, TouchesHeldAcrossAReplacementEndWithTheOldScene) {
+    for (bool fade : {false, true}) {
+        SCOPED_TRACE(fade ? "fade" : "at once");
+        std::shared_ptr<RecordingLayer> oldLayer, newLayer;
+        int ticks = 0;
+        auto a = makeScene(oldLayer, &ticks);
+        director().runWithScene(a);
+        frames(1);
+        down({100, 100}, 0);
+        down({300, 300}, 1);
+        EXPECT_EQ(oldLayer->events, (std::vector<std::string>{"began", "began"}));
+
+        auto b = makeScene(newLayer, &ticks);
+        director().replaceScene(b, fade ? Transition::fade(0.2f) : Transition::none());
+        frames(fade ? 20 : 1);
+        ASSERT_EQ(director().runningScene(), b.get());
+        ASSERT_FALSE(director().isInTransition());
+        move({120, 120}, 0);
+        up({120, 120}, 0);
+        move({320, 320}, 1);
+        touch(3, {320, 320}, 1);
+        EXPECT_TRUE(newLayer->events.empty()) << newLayer->events.front();
+
+        down({200, 200}, 0);
+        move({210, 210}, 0);
+        up({210, 210}, 0);
+        EXPECT_EQ(newLayer->events, (std::vector<std::string>{"began", "moved", "ended"}));
+    }
+}

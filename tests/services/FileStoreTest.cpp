@@ -61,8 +61,39 @@ TEST(FileStore, BadKeysAreRefusedWithALogLine) {
     s.setInt("two words", 1);
     s.setBool("", true);
     EXPECT_EQ(log.lines.size(), 2u);
+    // Every control byte, DEL and bytes past ASCII would break the line format or read
+    // back as another key.
+    const std::string bad[] = {
+        "tab\there", "new\nline", "cr\r",     std::string("nul\0x", 5), "\x1f",
+        "del\x7f",   "\x7f",      "high\x80", "\xc3\xa9t\xc3\xa9",      "\xff"};
+    for (const std::string& k : bad) {
+        s.setInt(k, 7);
+        s.setBool(k, true);
+    }
+    EXPECT_EQ(log.lines.size(), 2u + 2 * std::size(bad));
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(svc::readText(s.path()), "littlehabits-store 1\nend\n");
+    // The printable ends are keys.
+    s.setInt("!", 1);
+    s.setInt("~", 2);
+    EXPECT_EQ(log.lines.size(), 2u + 2 * std::size(bad));
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(svc::readText(s.path()), "littlehabits-store 1\ni ! 1\ni ~ 2\nend\n");
+}
+
+TEST(FileStore, AFileWithAKeyOutsidePrintableAsciiIsCorrupt) {
+    for (const std::string key : {"a\x7f",
+                                  "\x80"
+                                  "b",
+                                  "c\x01"}) {
+        svc::ScratchDir dir;
+        std::string path = dir.file(FileStore::kFileName);
+        svc::writeText(path, "littlehabits-store 1\ni " + key + " 3\ni MyLanguageCode 3\nend\n");
+        Logged log;
+        FileStore s(path, log.fn());
+        EXPECT_EQ(s.getInt("MyLanguageCode"), 0) << "read a damaged file";
+        EXPECT_FALSE(log.lines.empty());
+    }
 }
 
 TEST(FileStore, CorruptFileIsKeptAsideReadAsEmptyAndReplacedByTheNextFlush) {
