@@ -115,18 +115,21 @@ class KitchenPopup : public KitchenTest, public ::testing::WithParamInterface<Po
 
 TEST_P(KitchenPopup, EachKindLeadsToItsActivity) {
     const PopupCase c = GetParam();
-    walkIn();
-    EXPECT_EQ(k->bubble()->scaleX(), 0);
-    k->showPopup(c.kind);
-    game->wait(0.7);
-    const float m = app::meanDesignScale();
-    EXPECT_NEAR(k->bubble()->scaleX(), m, 1e-4);
-    EXPECT_EQ(k->bubble()->pictureName(), c.picture);
-    rec.clear();
-    int clicks = effectCount("buttons.ogg");
-    tapNode(*game, *k->bubble());
-    EXPECT_EQ(effectCount("buttons.ogg"), clicks + 1);
-    EXPECT_TRUE(changeRequested(*game, rec, c.target, 0.5));
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        EXPECT_EQ(k->bubble()->scaleX(), 0);
+        k->showPopup(c.kind);
+        game->wait(0.7);
+        EXPECT_NEAR(k->bubble()->scaleX(), w.meanScale, 1e-4);
+        EXPECT_EQ(k->bubble()->pictureName(), c.picture);
+        rec.clear();
+        int clicks = effectCount("buttons.ogg");
+        tapNode(*game, *k->bubble());
+        EXPECT_EQ(effectCount("buttons.ogg"), clicks + 1);
+        EXPECT_TRUE(changeRequested(*game, rec, c.target, 0.5));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KitchenPopup,

@@ -7,33 +7,36 @@ using eng::Vec2;
 namespace {
 
 TEST_F(KitchenTest, ChoosingADishSaysItsNameStampsItAndServesIt) {
-    walkIn();
-    openBook();
-    chooseDish(0);
-    const auto& s = k->state();
-    EXPECT_EQ(effectCount("Hot Dog.ogg"), 1);
-    EXPECT_EQ(s.isFoodChosen[0], 1);
-    EXPECT_EQ(s.plateFood[0], 1);
-    EXPECT_EQ(s.nextPlate, 2);
-    const float m = app::meanDesignScale();
-    EXPECT_EQ(k->plate(0)->scaleX(), m);
-    EXPECT_EQ(k->plateDish(0)->scaleX(), m);
-    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_1.png");
-    // The stamp comes in from the right of its dish.
-    EXPECT_GT(k->book().stamp->position().x, app::dx(1400));
-    EXPECT_LT(k->book().stamp->position().x, app::dx(1450));
-    game->wait(0.45);
-    EXPECT_EQ(effectCount("stamp.ogg"), 0);
-    game->wait(0.05);
-    // The stamp lands on the tick's place as it sounds.
-    EXPECT_EQ(effectCount("stamp.ogg"), 1);
-    EXPECT_NEAR(k->book().stamp->position().x, app::dx(800), app::dx(25));
-    game->wait(0.05);
-    EXPECT_EQ(k->book().ticks[0]->scaleX(), 0);
-    game->wait(0.15);
-    EXPECT_EQ(k->book().ticks[0]->scaleX(), app::designScaleX());
-    game->wait(0.5);
-    EXPECT_EQ(k->book().stamp->position(), app::dp(1450, 584));
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        openBook();
+        chooseDish(0);
+        const auto& s = k->state();
+        EXPECT_EQ(effectCount("Hot Dog.ogg"), 1);
+        EXPECT_EQ(s.isFoodChosen[0], 1);
+        EXPECT_EQ(s.plateFood[0], 1);
+        EXPECT_EQ(s.nextPlate, 2);
+        EXPECT_FLOAT_EQ(k->plate(0)->scaleX(), w.meanScale);
+        EXPECT_FLOAT_EQ(k->plateDish(0)->scaleX(), w.meanScale);
+        EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_1.png");
+        // The stamp comes in from the right of its dish.
+        EXPECT_GT(k->book().stamp->position().x, app::dx(1400));
+        EXPECT_LT(k->book().stamp->position().x, app::dx(1450));
+        game->wait(0.45);
+        EXPECT_EQ(effectCount("stamp.ogg"), 0);
+        game->wait(0.05);
+        // The stamp lands on the tick's place as it sounds.
+        EXPECT_EQ(effectCount("stamp.ogg"), 1);
+        EXPECT_NEAR(k->book().stamp->position().x, app::dx(800), app::dx(25));
+        game->wait(0.05);
+        EXPECT_EQ(k->book().ticks[0]->scaleX(), 0);
+        game->wait(0.15);
+        EXPECT_EQ(k->book().ticks[0]->scaleX(), app::designScaleX());
+        game->wait(0.5);
+        EXPECT_EQ(k->book().stamp->position(), app::dp(1450, 584));
+    }
 }
 
 // The dishes lie 17 units apart; a small finger landing between or just beside them
@@ -252,42 +255,46 @@ TEST_F(KitchenTest, CloseButtonPutsTheBookAwayAndOpensTheMouth) {
 }
 
 TEST_F(KitchenTest, ADishOnTheLipsForSevenSecondsIsEatenUp) {
-    walkIn();
-    serve(1);
-    closeBook();
-    holdOnLips(0, 0.95, false);
-    EXPECT_EQ(k->state().biteCount[0], 0);
-    EXPECT_EQ(k->state().isEating, 1);
-    game->wait(0.1);
-    // The first call is silent.
-    EXPECT_EQ(k->state().biteCount[0], 1);
-    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_1.png");
-    EXPECT_EQ(effectCount("Bite.ogg"), 0);
-    game->wait(1.0);
-    EXPECT_EQ(k->state().biteCount[0], 2);
-    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_2.png");
-    EXPECT_EQ(effectCount("Bite.ogg"), 1);
-    EXPECT_TRUE(restarted(*k->crumbs()));
-    game->wait(4.0);
-    EXPECT_EQ(k->state().biteCount[0], 6);
-    EXPECT_EQ(k->state().foodsEaten, 0);
-    game->wait(1.0);
-    EXPECT_EQ(k->state().biteCount[0], 7);
-    EXPECT_EQ(effectCount("Bite.ogg"), 6);
-    EXPECT_EQ(k->state().foodsEaten, 1);
-    EXPECT_EQ(k->state().dragState, 0);
-    EXPECT_EQ(k->plateDish(0)->position(), app::offScreen());
-    EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_7.png");
-    EXPECT_EQ(k->plate(0)->scaleX(), app::meanDesignScale());
-    EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
-    EXPECT_TRUE(restarted(*k->sparkle()));
-    EXPECT_EQ(k->sparkle()->position(), k->rig().lips()->position());
-    // More time on the lips eats nothing more; lifting leaves the dish away.
-    game->wait(2.0);
-    EXPECT_EQ(k->state().biteCount[0], 7);
-    Vec2 lips = game->centreOf(*k->rig().lips());
-    game->up(lips.x, lips.y);
-    EXPECT_EQ(k->plateDish(0)->position(), app::offScreen());
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        serve(1);
+        closeBook();
+        holdOnLips(0, 0.95, false);
+        EXPECT_EQ(k->state().biteCount[0], 0);
+        EXPECT_EQ(k->state().isEating, 1);
+        game->wait(0.1);
+        // The first call is silent.
+        EXPECT_EQ(k->state().biteCount[0], 1);
+        EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_1.png");
+        EXPECT_EQ(effectCount("Bite.ogg"), 0);
+        game->wait(1.0);
+        EXPECT_EQ(k->state().biteCount[0], 2);
+        EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_2.png");
+        EXPECT_EQ(effectCount("Bite.ogg"), 1);
+        EXPECT_TRUE(restarted(*k->crumbs()));
+        game->wait(4.0);
+        EXPECT_EQ(k->state().biteCount[0], 6);
+        EXPECT_EQ(k->state().foodsEaten, 0);
+        game->wait(1.0);
+        EXPECT_EQ(k->state().biteCount[0], 7);
+        EXPECT_EQ(effectCount("Bite.ogg"), 6);
+        EXPECT_EQ(k->state().foodsEaten, 1);
+        EXPECT_EQ(k->state().dragState, 0);
+        EXPECT_EQ(k->plateDish(0)->position(), app::offScreen());
+        EXPECT_EQ(k->plateDish(0)->pictureName(), "Move_Food1_7.png");
+        EXPECT_FLOAT_EQ(k->plate(0)->scaleX(), w.meanScale);
+        EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
+        EXPECT_TRUE(restarted(*k->sparkle()));
+        EXPECT_EQ(k->sparkle()->position(), k->rig().lips()->position());
+        // More time on the lips eats nothing more; lifting leaves the dish away.
+        game->wait(2.0);
+        EXPECT_EQ(k->state().biteCount[0], 7);
+        Vec2 lips = game->centreOf(*k->rig().lips());
+        game->up(lips.x, lips.y);
+        EXPECT_EQ(k->plateDish(0)->position(), app::offScreen());
+    }
 }
 
 TEST_F(KitchenTest, LiftingTheDishPausesTheBitesWhereTheyLeftOff) {
@@ -325,36 +332,39 @@ TEST_F(KitchenTest, TheNextDishStartsEatingAsSoonAsItTouchesTheLips) {
 class KitchenBurp : public KitchenTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(KitchenBurp, AfterBubbleAfterDishesTheCharacterBurpsAndThePopupShows) {
-    const int after = GetParam();
-    walkIn();
-    k->setBubbleAfter(after);
-    serve(4);
-    game->wait(1.6); // the book flies away
-    const float m = app::meanDesignScale();
-    for (int plate = 0; plate < after; ++plate) {
-        EXPECT_EQ(effectCount("Belch.ogg"), 0) << plate;
-        EXPECT_EQ(k->bubble()->scaleX(), 0) << plate;
-        holdOnLips(plate, 7.05);
-        EXPECT_EQ(k->state().foodsEaten, plate + 1);
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        const int after = GetParam();
+        walkIn();
+        k->setBubbleAfter(after);
+        serve(4);
+        game->wait(1.6); // the book flies away
+        for (int plate = 0; plate < after; ++plate) {
+            EXPECT_EQ(effectCount("Belch.ogg"), 0) << plate;
+            EXPECT_EQ(k->bubble()->scaleX(), 0) << plate;
+            holdOnLips(plate, 7.05);
+            EXPECT_EQ(k->state().foodsEaten, plate + 1);
+        }
+        EXPECT_EQ(effectCount("Belch.ogg"), 1);
+        EXPECT_EQ(k->state().isFull, 1);
+        EXPECT_EQ(k->rig().lips()->pictureName(), "char1_lips_5.png");
+        game->wait(0.25);
+        EXPECT_EQ(k->bubble()->scaleX(), 0);
+        game->wait(0.7);
+        EXPECT_NEAR(k->bubble()->scaleX(), w.meanScale, 1e-4);
+        const int kind = k->state().bubbleKind;
+        EXPECT_GE(kind, 1);
+        EXPECT_LE(kind, 3);
+        EXPECT_EQ(k->bubble()->pictureName(), eng::format("popup_%d.png", kind));
+        if (after < 4) {
+            // Full: a further dish is dragged to the lips but not eaten.
+            holdOnLips(after, 3.0);
+            EXPECT_EQ(k->state().biteCount[static_cast<size_t>(after)], 0);
+            EXPECT_EQ(k->plateDish(after)->position(), app::dp(platePlace(after)));
+        }
+        EXPECT_EQ(effectCount("Belch.ogg"), 1);
     }
-    EXPECT_EQ(effectCount("Belch.ogg"), 1);
-    EXPECT_EQ(k->state().isFull, 1);
-    EXPECT_EQ(k->rig().lips()->pictureName(), "char1_lips_5.png");
-    game->wait(0.25);
-    EXPECT_EQ(k->bubble()->scaleX(), 0);
-    game->wait(0.7);
-    EXPECT_NEAR(k->bubble()->scaleX(), m, 1e-4);
-    const int kind = k->state().bubbleKind;
-    EXPECT_GE(kind, 1);
-    EXPECT_LE(kind, 3);
-    EXPECT_EQ(k->bubble()->pictureName(), eng::format("popup_%d.png", kind));
-    if (after < 4) {
-        // Full: a further dish is dragged to the lips but not eaten.
-        holdOnLips(after, 3.0);
-        EXPECT_EQ(k->state().biteCount[static_cast<size_t>(after)], 0);
-        EXPECT_EQ(k->plateDish(after)->position(), app::dp(platePlace(after)));
-    }
-    EXPECT_EQ(effectCount("Belch.ogg"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BubbleAfter, KitchenBurp, ::testing::Values(1, 2, 3, 4));

@@ -25,11 +25,15 @@ class BrushingTest : public ScreenTest<PlayArea_2Brush> {
     void scrub(int n, bool onMouth = true) {
         for (int i = 0; i < n; ++i) {
             float x = onMouth ? 590.0f + static_cast<float>(i % 2) * 6 : 200.0f + (i % 2) * 6;
-            game->move(x, onMouth ? 398.0f : 600.0f);
+            eng::Vec2 p = app::dp(x, onMouth ? 398.0f : 600.0f);
+            game->move(p.x, p.y);
             if (i % 10 == 9) game->frames(1);
         }
     }
-    void releaseBrush() { game->up(590, 398); }
+    void releaseBrush() {
+        eng::Vec2 p = app::dp(590, 398);
+        game->up(p.x, p.y);
+    }
     // Grab, 500 strokes on the mouth, release.
     void brushTeeth() {
         grabBrush();
@@ -41,7 +45,7 @@ class BrushingTest : public ScreenTest<PlayArea_2Brush> {
     // Carries the glass from where it stands to the design point `to` and lets it go.
     // With `settle`, one frame passes after the drop.
     void carryGlass(eng::Vec2 to, bool settle = true) {
-        carry(game->centreOf(*b->glassFront()), to);
+        carry(game->centreOf(*b->glassFront()), app::dp(to.x, to.y));
         if (settle) game->frames(1);
     }
     static constexpr eng::Vec2 kAtTap{450, 150};

@@ -10,52 +10,56 @@ using Hint = PlayArea_2Brush::Hint;
 namespace {
 
 TEST_F(BrushingTest, BuildTellsTheHostReportsTheViewAndLaysOutTheBathroom) {
-    EXPECT_EQ(lastHostCalls(*game, 2), (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
-    EXPECT_EQ(View, 4);
-    EXPECT_TRUE(viewReported(*game, "cd=BrushView"));
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        EXPECT_EQ(lastHostCalls(*game, 2),
+                  (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
+        EXPECT_EQ(View, 4);
+        EXPECT_TRUE(viewReported(*game, "cd=BrushView"));
 
-    const BrushState& s = st();
-    EXPECT_EQ(s.glassPlace, 1);
-    EXPECT_EQ(s.heldItem + s.brushStrokes + s.isBrushingDone + s.isTapOpen + s.isGlassFilled +
-                  s.glassVisitedTap + s.isRinseDone + s.isMugSoundPlayed,
-              0);
-    EXPECT_TRUE(b->isTouchEnabled());
-    EXPECT_TRUE(b->isKeypadEnabled());
-    EXPECT_TRUE(b->isScheduled(PlayArea_2Brush::kScaleMyView));
+        const BrushState& s = st();
+        EXPECT_EQ(s.glassPlace, 1);
+        EXPECT_EQ(s.heldItem + s.brushStrokes + s.isBrushingDone + s.isTapOpen + s.isGlassFilled +
+                      s.glassVisitedTap + s.isRinseDone + s.isMugSoundPlayed,
+                  0);
+        EXPECT_TRUE(b->isTouchEnabled());
+        EXPECT_TRUE(b->isKeypadEnabled());
+        EXPECT_TRUE(b->isScheduled(PlayArea_2Brush::kScaleMyView));
 
-    const float m = app::meanDesignScale();
-    EXPECT_EQ(b->brush()->position(), app::dp(162, 101));
-    EXPECT_EQ(b->brush()->zOrder(), 7);
-    EXPECT_FALSE(b->tipMarker()->isVisible());
-    EXPECT_FALSE(b->mouthMarker()->isVisible());
-    EXPECT_EQ(b->mouthMarker()->position(), app::dp(512, 392));
-    EXPECT_EQ(b->waterStream()->scaleX(), 0);
-    EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
-    EXPECT_FLOAT_EQ(b->glassFront()->scaleX(), m);
-    EXPECT_EQ(b->glassWater()->position(), app::dp(852, 149));
-    EXPECT_EQ(b->glassWater()->scaleY(), 0);
-    EXPECT_EQ(b->glassWater()->anchorPoint(), (Vec2{0.5f, 0}));
-    EXPECT_FALSE(b->drinkingGlass()->isVisible());
-    EXPECT_FALSE(b->spitWater()->isVisible());
-    EXPECT_EQ(b->languageButton()->zOrder(), 100);
-    for (eng::ParticleSystem* p : {b->sparkle(), b->foam(), b->doneBurst()}) {
-        ASSERT_NE(p, nullptr);
-        EXPECT_FALSE(p->isActive());
-        EXPECT_EQ(p->zOrder(), 50);
+        EXPECT_EQ(b->brush()->position(), app::dp(162, 101));
+        EXPECT_EQ(b->brush()->zOrder(), 7);
+        EXPECT_FALSE(b->tipMarker()->isVisible());
+        EXPECT_FALSE(b->mouthMarker()->isVisible());
+        EXPECT_EQ(b->mouthMarker()->position(), app::dp(512, 392));
+        EXPECT_EQ(b->waterStream()->scaleX(), 0);
+        EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
+        EXPECT_FLOAT_EQ(b->glassFront()->scaleX(), w.meanScale);
+        EXPECT_EQ(b->glassWater()->position(), app::dp(852, 149));
+        EXPECT_EQ(b->glassWater()->scaleY(), 0);
+        EXPECT_EQ(b->glassWater()->anchorPoint(), (Vec2{0.5f, 0}));
+        EXPECT_FALSE(b->drinkingGlass()->isVisible());
+        EXPECT_FALSE(b->spitWater()->isVisible());
+        EXPECT_EQ(b->languageButton()->zOrder(), 100);
+        for (eng::ParticleSystem* p : {b->sparkle(), b->foam(), b->doneBurst()}) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_FALSE(p->isActive());
+            EXPECT_EQ(p->zOrder(), 50);
+        }
+        EXPECT_EQ(b->foam()->startSize(), 5);
+        EXPECT_EQ(b->doneBurst()->startSize(), 41);
+        EXPECT_EQ(b->doneBurst()->endSize(), 110);
+        EXPECT_EQ(b->sparkle()->position(), app::dp(513, 390));
+        // Build order among the three effects at z 50: sparkle, foam, done burst.
+        std::vector<eng::Node*> order;
+        for (const auto& c : b->children())
+            if (c.get() == b->sparkle() || c.get() == b->foam() || c.get() == b->doneBurst())
+                order.push_back(c.get());
+        EXPECT_EQ(order, (std::vector<eng::Node*>{b->sparkle(), b->foam(), b->doneBurst()}));
+        // The hand waits parked, turned, hidden.
+        EXPECT_EQ(b->hintHand().sprite()->position(), app::offScreen());
+        EXPECT_FALSE(b->hintHand().sprite()->isVisible());
     }
-    EXPECT_EQ(b->foam()->startSize(), 5);
-    EXPECT_EQ(b->doneBurst()->startSize(), 41);
-    EXPECT_EQ(b->doneBurst()->endSize(), 110);
-    EXPECT_EQ(b->sparkle()->position(), app::dp(513, 390));
-    // Build order among the three effects at z 50: sparkle, foam, done burst.
-    std::vector<eng::Node*> order;
-    for (const auto& c : b->children())
-        if (c.get() == b->sparkle() || c.get() == b->foam() || c.get() == b->doneBurst())
-            order.push_back(c.get());
-    EXPECT_EQ(order, (std::vector<eng::Node*>{b->sparkle(), b->foam(), b->doneBurst()}));
-    // The hand waits parked, turned, hidden.
-    EXPECT_EQ(b->hintHand().sprite()->position(), app::offScreen());
-    EXPECT_FALSE(b->hintHand().sprite()->isVisible());
 }
 
 TEST_F(BrushingTest, TheBrushHintStartsOneSecondAfterTheBuild) {
@@ -67,102 +71,106 @@ TEST_F(BrushingTest, TheBrushHintStartsOneSecondAfterTheBuild) {
 
 // The child's whole visit, from the first grab to the kitchen.
 TEST_F(BrushingTest, BrushFillRinseAndBackToTheKitchen) {
-    walkIn();
-    grabBrush();
-    EXPECT_EQ(st().heldItem, 1);
-    EXPECT_EQ(b->brush()->zOrder(), 50);
-    EXPECT_EQ(b->rig().lips()->pictureName(), "char1_lips_13.png");
-    EXPECT_FALSE(b->hintHand().isRunning());
-    EXPECT_EQ(b->hintHand().sprite()->position(), app::offScreen());
-    scrub(499);
-    EXPECT_EQ(st().brushStrokes, 499);
-    EXPECT_EQ(st().isBrushingDone, 0);
-    EXPECT_TRUE(restarted(*b->foam()));
-    EXPECT_EQ(countOf(
-                  [&] {
-                      std::vector<std::string> v;
-                      for (const auto& [h, f] : game->audio().loopingEffects())
-                          v.push_back(f);
-                      return v;
-                  }(),
-                  "Brush.ogg"),
-              1);
-    scrub(1);
-    EXPECT_EQ(st().isBrushingDone, 1);
-    EXPECT_TRUE(game->audio().loopingEffects().empty());
-    EXPECT_FALSE(b->foam()->isActive());
-    EXPECT_TRUE(restarted(*b->sparkle()));
-    EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
-    game->frames(4);
-    EXPECT_EQ(b->rig().lips()->pictureName(), "char1_lips_16.png"); // the smile runs
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        grabBrush();
+        EXPECT_EQ(st().heldItem, 1);
+        EXPECT_EQ(b->brush()->zOrder(), 50);
+        EXPECT_EQ(b->rig().lips()->pictureName(), "char1_lips_13.png");
+        EXPECT_FALSE(b->hintHand().isRunning());
+        EXPECT_EQ(b->hintHand().sprite()->position(), app::offScreen());
+        scrub(499);
+        EXPECT_EQ(st().brushStrokes, 499);
+        EXPECT_EQ(st().isBrushingDone, 0);
+        EXPECT_TRUE(restarted(*b->foam()));
+        EXPECT_EQ(countOf(
+                      [&] {
+                          std::vector<std::string> v;
+                          for (const auto& [h, f] : game->audio().loopingEffects())
+                              v.push_back(f);
+                          return v;
+                      }(),
+                      "Brush.ogg"),
+                  1);
+        scrub(1);
+        EXPECT_EQ(st().isBrushingDone, 1);
+        EXPECT_TRUE(game->audio().loopingEffects().empty());
+        EXPECT_FALSE(b->foam()->isActive());
+        EXPECT_TRUE(restarted(*b->sparkle()));
+        EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
+        game->frames(4);
+        EXPECT_EQ(b->rig().lips()->pictureName(), "char1_lips_16.png"); // the smile runs
 
-    releaseBrush();
-    game->frames(1);
-    EXPECT_EQ(st().heldItem, 0);
-    EXPECT_EQ(b->brush()->position(), app::dp(162, 101));
-    EXPECT_EQ(b->brush()->zOrder(), 7);
-    EXPECT_EQ(b->rig().lips()->pictureName(), "char1_lips_14.png");
-    expectHint(Hint::GlassToTap);
+        releaseBrush();
+        game->frames(1);
+        EXPECT_EQ(st().heldItem, 0);
+        EXPECT_EQ(b->brush()->position(), app::dp(162, 101));
+        EXPECT_EQ(b->brush()->zOrder(), 7);
+        EXPECT_EQ(b->rig().lips()->pictureName(), "char1_lips_14.png");
+        expectHint(Hint::GlassToTap);
 
-    carryGlass(kAtTap);
-    EXPECT_EQ(effectCount("Use the water tap.ogg"), 1);
-    EXPECT_EQ(st().glassPlace, 2);
-    EXPECT_EQ(st().glassVisitedTap, 1);
-    EXPECT_EQ(b->glassFront()->position(), app::dp(488, 119));
-    EXPECT_EQ(b->glassWater()->position(), app::dp(472, 139));
+        carryGlass(kAtTap);
+        EXPECT_EQ(effectCount("Use the water tap.ogg"), 1);
+        EXPECT_EQ(st().glassPlace, 2);
+        EXPECT_EQ(st().glassVisitedTap, 1);
+        EXPECT_EQ(b->glassFront()->position(), app::dp(488, 119));
+        EXPECT_EQ(b->glassWater()->position(), app::dp(472, 139));
 
-    pressKnob();
-    EXPECT_EQ(st().isTapOpen, 1);
-    EXPECT_EQ(st().isGlassFilled, 1);
-    EXPECT_EQ(effectCount("Mug Filling.ogg"), 1);
-    EXPECT_FALSE(b->isTouchEnabled());
-    game->wait(1.25);
-    EXPECT_FALSE(b->isTouchEnabled());
-    game->wait(0.1);
-    EXPECT_TRUE(b->isTouchEnabled());
-    EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), app::meanDesignScale());
-    EXPECT_FLOAT_EQ(b->waterStream()->scaleX(), app::meanDesignScale());
-    EXPECT_EQ(b->tap()->pictureName().rfind("Brush_Tap_anim", 0), 0u);
+        pressKnob();
+        EXPECT_EQ(st().isTapOpen, 1);
+        EXPECT_EQ(st().isGlassFilled, 1);
+        EXPECT_EQ(effectCount("Mug Filling.ogg"), 1);
+        EXPECT_FALSE(b->isTouchEnabled());
+        game->wait(1.25);
+        EXPECT_FALSE(b->isTouchEnabled());
+        game->wait(0.1);
+        EXPECT_TRUE(b->isTouchEnabled());
+        EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), w.meanScale);
+        EXPECT_FLOAT_EQ(b->waterStream()->scaleX(), w.meanScale);
+        EXPECT_EQ(b->tap()->pictureName().rfind("Brush_Tap_anim", 0), 0u);
 
-    pressKnob();
-    EXPECT_EQ(st().isTapOpen, 0);
-    EXPECT_EQ(b->tap()->pictureName(), "Brush_Tap_anim1.png");
-    EXPECT_EQ(effectCount("Tap Openning.ogg"), 2);
-    expectHint(Hint::TapToMouth);
+        pressKnob();
+        EXPECT_EQ(st().isTapOpen, 0);
+        EXPECT_EQ(b->tap()->pictureName(), "Brush_Tap_anim1.png");
+        EXPECT_EQ(effectCount("Tap Openning.ogg"), 2);
+        expectHint(Hint::TapToMouth);
 
-    rec.clear();
-    carryGlass(kAtMouth);
-    EXPECT_EQ(st().isRinseDone, 1);
-    EXPECT_EQ(st().glassVisitedTap, 0);
-    EXPECT_EQ(st().glassPlace, 1);
-    EXPECT_FALSE(b->glassFront()->isVisible());
-    EXPECT_TRUE(b->drinkingGlass()->isVisible());
-    EXPECT_EQ(b->glassWater()->scaleY(), 0);
+        rec.clear();
+        carryGlass(kAtMouth);
+        EXPECT_EQ(st().isRinseDone, 1);
+        EXPECT_EQ(st().glassVisitedTap, 0);
+        EXPECT_EQ(st().glassPlace, 1);
+        EXPECT_FALSE(b->glassFront()->isVisible());
+        EXPECT_TRUE(b->drinkingGlass()->isVisible());
+        EXPECT_EQ(b->glassWater()->scaleY(), 0);
 
-    game->wait(2.0);
-    EXPECT_FALSE(b->drinkingGlass()->isVisible());
-    EXPECT_TRUE(b->glassFront()->isVisible());
-    EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
-    EXPECT_EQ(b->glassWater()->position(), app::dp(852, 149));
-    EXPECT_EQ(effectCount("Spitting.ogg"), 0);
-    game->wait(0.5);
-    EXPECT_EQ(effectCount("Spitting.ogg"), 1);
-    EXPECT_TRUE(b->spitWater()->isVisible());
-    game->wait(1.25);
-    EXPECT_FLOAT_EQ(b->spitWater()->position().y, app::dy(-500));
-    EXPECT_EQ(effectCount("feeling fresh.ogg"), 0);
-    game->wait(0.3);
-    EXPECT_EQ(effectCount("feeling fresh.ogg"), 1);
-    EXPECT_EQ(effectCount("Partical_Big.ogg"), 1);
-    EXPECT_TRUE(restarted(*b->doneBurst()));
-    for (const char* p : Completion::kPraise)
-        EXPECT_EQ(effectCount(p), 0) << p;
-    EXPECT_TRUE(rec.scenes().empty());
-    game->wait(1.0);
-    EXPECT_TRUE(changeRequested(*game, rec, "PlayArea_1", 0.5));
-    b = nullptr;
-    game->wait(0.6);
-    EXPECT_EQ(game->screenName(), "PlayArea_1");
+        game->wait(2.0);
+        EXPECT_FALSE(b->drinkingGlass()->isVisible());
+        EXPECT_TRUE(b->glassFront()->isVisible());
+        EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
+        EXPECT_EQ(b->glassWater()->position(), app::dp(852, 149));
+        EXPECT_EQ(effectCount("Spitting.ogg"), 0);
+        game->wait(0.5);
+        EXPECT_EQ(effectCount("Spitting.ogg"), 1);
+        EXPECT_TRUE(b->spitWater()->isVisible());
+        game->wait(1.25);
+        EXPECT_FLOAT_EQ(b->spitWater()->position().y, app::dy(-500));
+        EXPECT_EQ(effectCount("feeling fresh.ogg"), 0);
+        game->wait(0.3);
+        EXPECT_EQ(effectCount("feeling fresh.ogg"), 1);
+        EXPECT_EQ(effectCount("Partical_Big.ogg"), 1);
+        EXPECT_TRUE(restarted(*b->doneBurst()));
+        for (const char* p : Completion::kPraise)
+            EXPECT_EQ(effectCount(p), 0) << p;
+        EXPECT_TRUE(rec.scenes().empty());
+        game->wait(1.0);
+        EXPECT_TRUE(changeRequested(*game, rec, "PlayArea_1", 0.5));
+        b = nullptr;
+        game->wait(0.6);
+        EXPECT_EQ(game->screenName(), "PlayArea_1");
+    }
 }
 
 TEST_F(BrushingTest, FinaleTimesFromTheRinseDrop) {
@@ -250,43 +258,51 @@ TEST_F(BrushingTest, DoneBrushAndRinsedGlassCanNoLongerBePickedUp) {
 }
 
 TEST_F(BrushingTest, GlassFillsBeforeBrushingButTheLipsSendItHome) {
-    walkIn();
-    pressKnob();
-    game->wait(0.6);
-    carryGlass(kAtTap);
-    EXPECT_EQ(st().isGlassFilled, 1);
-    EXPECT_EQ(effectCount("Mug Filling.ogg"), 0); // filling under the running tap is silent
-    EXPECT_TRUE(b->isTouchEnabled());
-    game->wait(1.1);
-    carryGlass(kAtMouth);
-    EXPECT_EQ(st().isRinseDone, 0);
-    EXPECT_EQ(st().glassPlace, 1);
-    EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
-    EXPECT_EQ(b->glassFront()->zOrder(), 11);
-    EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), app::meanDesignScale()); // level kept
-    EXPECT_EQ(b->glassWater()->position(), app::dp(852, 149));
-    // After brushing the filled glass at home is pointed to the mouth.
-    brushTeeth();
-    expectHint(Hint::GlassHomeToMouth);
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        pressKnob();
+        game->wait(0.6);
+        carryGlass(kAtTap);
+        EXPECT_EQ(st().isGlassFilled, 1);
+        EXPECT_EQ(effectCount("Mug Filling.ogg"), 0); // filling under the running tap is silent
+        EXPECT_TRUE(b->isTouchEnabled());
+        game->wait(1.1);
+        carryGlass(kAtMouth);
+        EXPECT_EQ(st().isRinseDone, 0);
+        EXPECT_EQ(st().glassPlace, 1);
+        EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
+        EXPECT_EQ(b->glassFront()->zOrder(), 11);
+        EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), w.meanScale); // level kept
+        EXPECT_EQ(b->glassWater()->position(), app::dp(852, 149));
+        // After brushing the filled glass at home is pointed to the mouth.
+        brushTeeth();
+        expectHint(Hint::GlassHomeToMouth);
+    }
 }
 
 TEST_F(BrushingTest, OpeningTheTapFillsAGlassThatVisitedItWhereItStandsAndTheMugSoundOnce) {
-    walkIn();
-    carryGlass(kAtTap);
-    carryGlass(kNowhere);
-    EXPECT_EQ(st().glassPlace, 1);
-    EXPECT_EQ(st().glassVisitedTap, 1);
-    pressKnob();
-    EXPECT_EQ(st().isGlassFilled, 1);
-    EXPECT_EQ(effectCount("Mug Filling.ogg"), 1);
-    game->wait(1.4);
-    EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
-    EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), app::meanDesignScale());
-    pressKnob();
-    game->wait(0.6);
-    pressKnob();
-    EXPECT_EQ(effectCount("Mug Filling.ogg"), 1);
-    EXPECT_TRUE(b->isTouchEnabled());
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        carryGlass(kAtTap);
+        carryGlass(kNowhere);
+        EXPECT_EQ(st().glassPlace, 1);
+        EXPECT_EQ(st().glassVisitedTap, 1);
+        pressKnob();
+        EXPECT_EQ(st().isGlassFilled, 1);
+        EXPECT_EQ(effectCount("Mug Filling.ogg"), 1);
+        game->wait(1.4);
+        EXPECT_EQ(b->glassFront()->position(), app::dp(868, 129));
+        EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), w.meanScale);
+        pressKnob();
+        game->wait(0.6);
+        pressKnob();
+        EXPECT_EQ(effectCount("Mug Filling.ogg"), 1);
+        EXPECT_TRUE(b->isTouchEnabled());
+    }
 }
 
 TEST_F(BrushingTest, TheIdleReactionComesBackAfterTheMugFillingLock) {

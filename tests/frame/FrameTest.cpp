@@ -110,7 +110,8 @@ class FrameTest : public ::testing::Test {
         const auto& e = game->audio().effectsPlayed();
         return static_cast<int>(std::count(e.begin(), e.end(), std::string("buttons.ogg")));
     }
-    float sbar() { return app::meanDesignScale(); }
+    // The mean design scale on the 2048 x 1152 window: (2048 / 1024 + 1152 / 768) / 2.
+    static constexpr float sbar() { return 1.75f; }
 
     std::unique_ptr<HeadlessGame> game;
     FrameArea* area = nullptr;

@@ -53,24 +53,29 @@ const assetgen::LetterStrokes& strokes() {
 // W's corner, which touches the gear button's, is not taken for a press of the gear.
 // With `off`, every point of the finger's way is that far beside the path.
 void traceLetter(HeadlessGame& g, int letter, Vec2 off = {0, 0}) {
+    // Design points (the strokes' and the offset's) to the window's.
+    auto at = [&off](double x, double y) {
+        return app::dp(static_cast<float>(x) + off.x, static_cast<float>(y) + off.y);
+    };
     for (const auto& stroke : strokes().strokes(letter)) {
         ASSERT_GE(stroke.size(), 2u);
         const double len = std::hypot(stroke[1].x - stroke[0].x, stroke[1].y - stroke[0].y);
         const double in = len > 0 ? 1.0 / len : 0;
-        g.down(static_cast<float>(stroke[0].x + (stroke[1].x - stroke[0].x) * in) + off.x,
-               static_cast<float>(stroke[0].y + (stroke[1].y - stroke[0].y) * in) + off.y);
+        Vec2 p = at(stroke[0].x + (stroke[1].x - stroke[0].x) * in,
+                    stroke[0].y + (stroke[1].y - stroke[0].y) * in);
+        g.down(p.x, p.y);
         for (size_t i = 1; i < stroke.size(); ++i) {
             const auto& a = stroke[i - 1];
             const auto& b = stroke[i];
             const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 4));
             for (int k = 1; k <= steps; ++k) {
                 const double t = static_cast<double>(k) / steps;
-                g.move(static_cast<float>(a.x + (b.x - a.x) * t) + off.x,
-                       static_cast<float>(a.y + (b.y - a.y) * t) + off.y);
+                p = at(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+                g.move(p.x, p.y);
             }
         }
-        g.up(static_cast<float>(stroke.back().x) + off.x,
-             static_cast<float>(stroke.back().y) + off.y);
+        p = at(stroke.back().x, stroke.back().y);
+        g.up(p.x, p.y);
     }
 }
 
@@ -208,27 +213,31 @@ TEST_F(MiniGamesTest, CompletionRunsOncePulsesNextAndThePressStopsThePulse) {
 }
 
 TEST_F(MiniGamesTest, LastLetterOpensThePanelAndPulsesItsMenuButton) {
-    PlayArea_6Mini* a = alphabet(26);
-    traceLetter(*game, 26);
-    ASSERT_EQ(a->state().isLetterDone, 1);
-    EXPECT_EQ(a->panel().panelOpen(), 1);
-    EXPECT_EQ(a->nextButton()->numberOfRunningActions(), 0u);
-    game->wait(1.2); // the fold-out ends; the pulse goes on
-    EXPECT_GT(a->panel().menuButton()->numberOfRunningActions(), 0u);
-    const float s = app::meanDesignScale();
-    float lo = 10, hi = 0;
-    for (int i = 0; i < 30; ++i) {
-        game->frames(1);
-        lo = std::min(lo, a->panel().menuButton()->scaleX());
-        hi = std::max(hi, a->panel().menuButton()->scaleX());
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        window = w;
+        PlayArea_6Mini* a = alphabet(26);
+        traceLetter(*game, 26);
+        ASSERT_EQ(a->state().isLetterDone, 1);
+        EXPECT_EQ(a->panel().panelOpen(), 1);
+        EXPECT_EQ(a->nextButton()->numberOfRunningActions(), 0u);
+        game->wait(1.2); // the fold-out ends; the pulse goes on
+        EXPECT_GT(a->panel().menuButton()->numberOfRunningActions(), 0u);
+        const float s = w.meanScale;
+        float lo = 10, hi = 0;
+        for (int i = 0; i < 30; ++i) {
+            game->frames(1);
+            lo = std::min(lo, a->panel().menuButton()->scaleX());
+            hi = std::max(hi, a->panel().menuButton()->scaleX());
+        }
+        EXPECT_NEAR(lo, s, 0.03);
+        EXPECT_NEAR(hi, 1.1f * s, 0.03);
+        // The pulsing button leads to the character selection.
+        rec.clear();
+        tapNode(*game, *a->panel().menuButton());
+        game->wait(0.65);
+        EXPECT_TRUE(changeRequested(*game, rec, "Character_Selection", 1.0));
     }
-    EXPECT_NEAR(lo, s, 0.03);
-    EXPECT_NEAR(hi, 1.1f * s, 0.03);
-    // The pulsing button leads to the character selection.
-    rec.clear();
-    tapNode(*game, *a->panel().menuButton());
-    game->wait(0.65);
-    EXPECT_TRUE(changeRequested(*game, rec, "Character_Selection", 1.0));
 }
 
 TEST_F(MiniGamesTest, TracingStartsOnlyOnTheLetterThenDragsAnywhereDraw) {

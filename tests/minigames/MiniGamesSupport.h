@@ -15,6 +15,8 @@ class MiniGamesTest : public HeadlessTest {
     // `sound` before its build.
     void start(const std::string& screen, int letter = 1, int sound = 1) {
         HeadlessOptions o;
+        o.width = window.width;
+        o.height = window.height;
         o.start = "MainScreen";
         o.sink = &rec;
         game.reset();
@@ -32,6 +34,8 @@ class MiniGamesTest : public HeadlessTest {
         game->wait(1.05);
         return current();
     }
+    // The window of the games started from now on.
+    TestWindow window = kDesignWindow;
     PlayArea_6Mini* current() { return dynamic_cast<PlayArea_6Mini*>(game->screen()); }
     PlayArea_5Mini_Main* menu() { return dynamic_cast<PlayArea_5Mini_Main*>(game->screen()); }
 };

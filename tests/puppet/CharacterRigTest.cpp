@@ -337,7 +337,7 @@ TEST_F(RigTest, ASecondBuildIsRefused) {
 
 TEST_F(RigTest, IdleReactionPlaysEveryEightSecondsInFourSteps) {
     start(RigConfig::brushing(), 3, true);
-    const float sm = app::meanDesignScale();
+    const float sm = 1.75f; // the mean design scale: (2048 / 1024 + 1152 / 768) / 2
     at(7.99);
     EXPECT_EQ(rig().busy(), 0);
 

@@ -64,6 +64,7 @@ struct LayoutCase {
     eng::Vec2 at; // design position before the orientation's scale
     eng::Vec2 close;
     float boxRotation;
+    float mean; // the mean design scale, (w / 1024 + h / 768) / 2, worked out by hand
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
@@ -95,7 +96,7 @@ TEST_P(PopupLayout, PlacesItemsForTheOrientation) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->tag(), c.item);
     EXPECT_EQ(item->parent()->position(), eng::Vec2(c.at.x * sx, c.at.y * sy));
-    EXPECT_FLOAT_EQ(item->scaleX(), 0.6f * app::meanDesignScale());
+    EXPECT_FLOAT_EQ(item->scaleX(), 0.6f * c.mean);
     eng::Node* close = g.find("PopUp_Close.png");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->tag(), 1001);
@@ -105,10 +106,11 @@ TEST_P(PopupLayout, PlacesItemsForTheOrientation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, PopupLayout,
-    ::testing::Values(LayoutCase{1024, 768, "popupScreen_bg.png", 5, {440, 313}, {880, 611}, 90},
-                      LayoutCase{1280, 800, "popupScreen_bg.png", 10, {605, 121}, {880, 611}, 90},
-                      LayoutCase{768, 1024, "Complete_PopupBg.png", 9, {180, 240}, {675, 850}, 0},
-                      LayoutCase{900, 900, "Complete_PopupBg.png", 2, {580, 740}, {675, 850}, 0}),
+    ::testing::Values(
+        LayoutCase{1024, 768, "popupScreen_bg.png", 5, {440, 313}, {880, 611}, 90, 1.0f},
+        LayoutCase{1280, 800, "popupScreen_bg.png", 10, {605, 121}, {880, 611}, 90, 1.1458333f},
+        LayoutCase{768, 1024, "Complete_PopupBg.png", 9, {180, 240}, {675, 850}, 0, 1.0416667f},
+        LayoutCase{900, 900, "Complete_PopupBg.png", 2, {580, 740}, {675, 850}, 0, 1.0253906f}),
     [](const auto& info) { return eng::format("Window%dx%d", info.param.w, info.param.h); });
 
 TEST(LanguagePopup, ChoosingStoresFlushesAndReturnsToTheMainScreen) {

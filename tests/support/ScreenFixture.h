@@ -10,8 +10,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
+
+// Windows the layout checks run on, each with its mean design scale worked out by hand,
+// (width / 1024 + height / 768) / 2. On the 4:3 window both design scales agree; on the
+// wider one they differ, so a uniform scale taken from one axis alone shows.
+struct TestWindow {
+    int width, height;
+    float meanScale;
+};
+inline constexpr TestWindow kDesignWindow{1024, 768, 1.0f};
+inline constexpr TestWindow kLayoutWindows[] = {kDesignWindow, {1280, 800, 1.1458333f}};
+
+inline std::ostream& operator<<(std::ostream& os, const TestWindow& w) {
+    return os << "window " << w.width << "x" << w.height;
+}
 
 // A headless game with its events recorded; the derived fixture decides how it starts.
 class HeadlessTest : public ::testing::Test {
@@ -49,6 +64,8 @@ template <class Screen> class ScreenTest : public HeadlessTest {
     // its events and the screen pointer go first.
     void start(int character, uint32_t seed = 1) {
         HeadlessOptions o;
+        o.width = window_.width;
+        o.height = window_.height;
         o.start = name_;
         o.character = character;
         o.seed = seed;
@@ -62,6 +79,11 @@ template <class Screen> class ScreenTest : public HeadlessTest {
     }
     // start() with the fixture's default character.
     void start() { start(defaultCharacter_); }
+    // start() on the window `w` (this and later starts of the test).
+    void startOn(const TestWindow& w) {
+        window_ = w;
+        start();
+    }
     void SetUp() override { start(); }
 
     // The running screen, or null before start().
@@ -70,4 +92,5 @@ template <class Screen> class ScreenTest : public HeadlessTest {
   private:
     std::string name_;
     int defaultCharacter_;
+    TestWindow window_ = kDesignWindow;
 };

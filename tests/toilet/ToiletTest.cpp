@@ -42,28 +42,32 @@ TEST_F(ToiletTest, BuildTellsTheHostReportsTheViewAndStartsDeaf) {
 }
 
 TEST_F(ToiletTest, ArrivalTimeline) {
-    const float sx = app::designScaleX();
-    game->wait(5.0);
-    expectAt(*t->background(), {-1020, 384});
-    expectAt(*t->rig().root(), {0, 250});
-    EXPECT_TRUE(t->rig().frontBody()->isVisible());
-    EXPECT_EQ(t->bin()->scaleX(), 0);
-    game->wait(0.35);
-    EXPECT_NEAR(t->bin()->scaleX(), sx, kTol);
-    game->wait(0.1);
-    EXPECT_FALSE(t->isTouchEnabled());
-    game->wait(0.1);
-    expectAt(*t->chain(), {765, 750});
-    EXPECT_TRUE(t->isTouchEnabled());
-    EXPECT_EQ(t->bubble()->scaleX(), 0);
-    game->wait(0.2);
-    EXPECT_NEAR(t->roll()->scaleX(), sx, kTol);
-    game->wait(0.3); // 6.05 s
-    EXPECT_EQ(effectCount("I cant control now.ogg"), 0);
-    game->wait(0.1);
-    EXPECT_EQ(effectCount("I cant control now.ogg"), 1);
-    game->wait(0.4);
-    EXPECT_NEAR(t->bubble()->scaleX(), app::meanDesignScale(), kTol);
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        const float sx = app::designScaleX();
+        game->wait(5.0);
+        expectAt(*t->background(), {-1020, 384});
+        expectAt(*t->rig().root(), {0, 250});
+        EXPECT_TRUE(t->rig().frontBody()->isVisible());
+        EXPECT_EQ(t->bin()->scaleX(), 0);
+        game->wait(0.35);
+        EXPECT_NEAR(t->bin()->scaleX(), sx, kTol);
+        game->wait(0.1);
+        EXPECT_FALSE(t->isTouchEnabled());
+        game->wait(0.1);
+        expectAt(*t->chain(), {765, 750});
+        EXPECT_TRUE(t->isTouchEnabled());
+        EXPECT_EQ(t->bubble()->scaleX(), 0);
+        game->wait(0.2);
+        EXPECT_NEAR(t->roll()->scaleX(), sx, kTol);
+        game->wait(0.3); // 6.05 s
+        EXPECT_EQ(effectCount("I cant control now.ogg"), 0);
+        game->wait(0.1);
+        EXPECT_EQ(effectCount("I cant control now.ogg"), 1);
+        game->wait(0.4);
+        EXPECT_NEAR(t->bubble()->scaleX(), w.meanScale, kTol);
+    }
 }
 
 TEST_F(ToiletTest, TheShrunkBubbleCannotBeHit) {
@@ -221,31 +225,35 @@ TEST_F(ToiletTest, TheChainWorksOnlyDuringTheFlushStep) {
 }
 
 TEST_F(ToiletTest, AfterTheFlushTheBubbleAsksForHandWashing) {
-    wipe();
-    pullChain();
-    game->wait(1.05);
-    EXPECT_EQ(t->bubble()->pictureName(), "popup_4.png");
-    EXPECT_EQ(t->bubble()->anchorPoint(), (Vec2{1, 0}));
-    expectAt(*t->bubble(), {417, 551});
-    EXPECT_EQ(t->bubble()->scaleX(), 0);
-    // Shrunk until 7 s after the flush.
-    game->wait(5.5);
-    tapAt(app::dp(300, 650));
-    EXPECT_EQ(effectCount("Hand washing.ogg"), 0);
-    game->wait(1.0);
-    EXPECT_NEAR(t->bubble()->scaleX(), app::meanDesignScale(), kTol);
-    int clicks = effectCount("buttons.ogg");
-    tapAt(app::dp(300, 650));
-    EXPECT_EQ(effectCount("buttons.ogg"), clicks + 1);
-    EXPECT_EQ(t->bubble()->position(), app::offScreen());
-    game->frames(1);
-    EXPECT_EQ(effectCount("Hand washing.ogg"), 1);
-    EXPECT_EQ(t->state().isHandWashOpen, 1);
-    EXPECT_EQ(t->handWash().layer->position(), (Vec2{0, 0}));
-    EXPECT_TRUE(t->handWash().hand->isRunning());
-    // The bubble is gone for good.
-    game->wait(8);
-    EXPECT_EQ(t->bubble()->position(), app::offScreen());
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        wipe();
+        pullChain();
+        game->wait(1.05);
+        EXPECT_EQ(t->bubble()->pictureName(), "popup_4.png");
+        EXPECT_EQ(t->bubble()->anchorPoint(), (Vec2{1, 0}));
+        expectAt(*t->bubble(), {417, 551});
+        EXPECT_EQ(t->bubble()->scaleX(), 0);
+        // Shrunk until 7 s after the flush.
+        game->wait(5.5);
+        tapAt(app::dp(300, 650));
+        EXPECT_EQ(effectCount("Hand washing.ogg"), 0);
+        game->wait(1.0);
+        EXPECT_NEAR(t->bubble()->scaleX(), w.meanScale, kTol);
+        int clicks = effectCount("buttons.ogg");
+        tapAt(app::dp(300, 650));
+        EXPECT_EQ(effectCount("buttons.ogg"), clicks + 1);
+        EXPECT_EQ(t->bubble()->position(), app::offScreen());
+        game->frames(1);
+        EXPECT_EQ(effectCount("Hand washing.ogg"), 1);
+        EXPECT_EQ(t->state().isHandWashOpen, 1);
+        EXPECT_EQ(t->handWash().layer->position(), (Vec2{0, 0}));
+        EXPECT_TRUE(t->handWash().hand->isRunning());
+        // The bubble is gone for good.
+        game->wait(8);
+        EXPECT_EQ(t->bubble()->position(), app::offScreen());
+    }
 }
 
 TEST_F(ToiletTest, StandingSkipsThePaperAndGoesToTheFlush) {
