@@ -54,6 +54,10 @@ JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeTouchesEnd)(JNIEnv*, jclass,
                                                                 jfloat y) {
     native_session::touchEnd(id, x, y);
 }
+JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeTouchesCancel)(JNIEnv*, jclass, jint id,
+                                                                   jfloat x, jfloat y) {
+    native_session::touchCancel(id, x, y);
+}
 JNIEXPORT void JNICALL JNI_FN(EngineRenderer, nativeKeyBack)(JNIEnv*, jclass) {
     native_session::keyBack();
 }

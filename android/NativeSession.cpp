@@ -31,6 +31,20 @@ class StderrLog : public eng::Log {
     }
 };
 
+// No sound device is driven from here: the volumes the game sets are written to the log,
+// so the host's side (and its test) sees the game mute and restore its sound.
+class LoggedVolumeAudio : public eng::Audio {
+  public:
+    void setMusicVolume(float v) override {
+        Audio::setMusicVolume(v);
+        std::fprintf(stderr, "[game] music volume %.1f\n", static_cast<double>(v));
+    }
+    void setEffectsVolume(float v) override {
+        Audio::setEffectsVolume(v);
+        std::fprintf(stderr, "[game] effects volume %.1f\n", static_cast<double>(v));
+    }
+};
+
 void touch(void (eng::Director::*fn)(std::span<const eng::ViewTouch>), int id, float x, float y) {
     auto* e = engine();
     if (!e) return;
@@ -55,6 +69,7 @@ void init(int width, int height) {
             eng::FileStore::dataDir() + "/" + eng::FileStore::kFileName,
             [logp](const std::string& l) { logp->debug(l); });
         s.http = std::make_unique<eng::CurlHttpClient>();
+        s.audio = std::make_unique<LoggedVolumeAudio>();
         if (hostFactory()) s.host = hostFactory()();
         e = std::make_unique<eng::Engine>(std::move(s));
     }
@@ -73,6 +88,9 @@ void touchMove(int id, float x, float y) {
 }
 void touchEnd(int id, float x, float y) {
     touch(&eng::Director::touchesEnded, id, x, y);
+}
+void touchCancel(int id, float x, float y) {
+    touch(&eng::Director::touchesCancelled, id, x, y);
 }
 
 void keyBack() {

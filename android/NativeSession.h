@@ -20,6 +20,8 @@ void step();
 void touchBegin(int id, float x, float y);
 void touchMove(int id, float x, float y);
 void touchEnd(int id, float x, float y);
+// The system took the touch away (a gesture of its own, a dialog): it ends without effect.
+void touchCancel(int id, float x, float y);
 void keyBack();
 void pause();
 void resume();

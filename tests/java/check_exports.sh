@@ -13,6 +13,7 @@ ${prefix}_EngineRenderer_nativeOnPause
 ${prefix}_EngineRenderer_nativeOnResume
 ${prefix}_EngineRenderer_nativeRender
 ${prefix}_EngineRenderer_nativeTouchesBegin
+${prefix}_EngineRenderer_nativeTouchesCancel
 ${prefix}_EngineRenderer_nativeTouchesEnd
 ${prefix}_EngineRenderer_nativeTouchesMove"
 actual="$("${NM:-nm}" -D --defined-only "$lib" | awk '{print $3}' | LC_ALL=C sort)"

@@ -12,4 +12,11 @@ if [ -n "$preload" ]; then
   export LD_PRELOAD="$preload"
   export ASAN_OPTIONS="detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=0"
 fi
-exec "$java" -Xss4m -cp "$classes" "$HABITS_JAVA_MAIN" "$lib" "$data" "$variant"
+# The game's log (standard error, as logcat would show it) goes to a file that the host
+# test reads back, and is shown after the run.
+export HABITS_NATIVE_LOG="$data.log"
+status=0
+"$java" -Xss4m -cp "$classes" "$HABITS_JAVA_MAIN" "$lib" "$data" "$variant" 2>"$HABITS_NATIVE_LOG" ||
+  status=$?
+cat "$HABITS_NATIVE_LOG" >&2
+exit "$status"
