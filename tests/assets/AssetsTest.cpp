@@ -6,6 +6,8 @@
 #include "tools/assetgen/LetterStrokes.h"
 #include "tools/loudness/Loudness.h"
 
+#include "support/Required.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -567,7 +569,7 @@ TEST(LetterStrokes, LetterPicturesCoverTheirStrokes) {
 
 TEST(AssetGenerator, TwoRunsGiveIdenticalPictures) {
     const std::string gen = std::string(HABITS_BINARY_DIR) + "/tools/assetgen/assetgen";
-    if (!fs::exists(gen)) GTEST_SKIP() << "generator not built";
+    REQUIRE_BUILT(fs::exists(gen), "generator not built");
     const fs::path out =
         fs::temp_directory_path() / ("assetgen_repeat_" + std::to_string(::getpid()));
     fs::create_directories(out);

@@ -234,23 +234,24 @@ TEST(RunnerMonkey, FromTheSplashVisitsEveryScreen) {
             << screen << " never reached";
 }
 
-// Random play started on each screen, with each character, ends without a crash.
+// Random play started on each registered screen, with each character, ends without a
+// crash; every screen of the game is registered.
 TEST(RunnerMonkey, EveryScreenSurvives) {
-    const char* screens[] = {"MainScreen",          "Character_Selection", "PlayArea_1",
-                             "PlayArea_2Brush",     "PlayArea_3Wash",      "PlayArea_4Toilet",
-                             "PlayArea_5Mini_Main", "PlayArea_6Mini"};
-    int ran = 0;
-    for (const char* screen : screens) {
-        if (!app::hasScreen(screen)) continue;
+    const std::vector<std::string> game = {
+        "SplashActivity",   "MainScreen",          "Character_Selection",
+        "PlayArea_1",       "PlayArea_2Brush",     "PlayArea_3Wash",
+        "PlayArea_4Toilet", "PlayArea_5Mini_Main", "PlayArea_6Mini"};
+    const std::vector<std::string> registered = app::screenNames();
+    for (const std::string& screen : game)
+        EXPECT_TRUE(app::hasScreen(screen)) << screen << " is not registered";
+    for (const std::string& screen : registered) {
         for (int character = 1; character <= 4; ++character) {
-            Outcome r = run("expect-screen " + std::string(screen) + "\nmonkey 150 " +
-                                std::to_string(character) + "\n",
-                            {"--start", screen, "--character", std::to_string(character)});
+            Outcome r =
+                run("expect-screen " + screen + "\nmonkey 150 " + std::to_string(character) + "\n",
+                    {"--start", screen, "--character", std::to_string(character)});
             EXPECT_EQ(r.status, 0) << screen << " " << character << ": " << r.err;
         }
-        ++ran;
     }
-    EXPECT_GE(ran, 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The scripts in tests/scripts/ are documentation and tests at once: each must run to its
 // end (every expect-screen holds). A line "# options: ..." gives the runner options.
 
+#include "support/Required.h"
 #include "support/ScriptRun.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,29 @@ std::vector<fs::path> scripts() {
     return out;
 }
 
+// The line number of the last command of `script` that acts on the game (a touch, a key,
+// a lifecycle change, a host callback, the monkey) and of the last expect-screen; 0 for
+// none.
+struct Checked {
+    int lastInput = 0, lastExpect = 0;
+};
+Checked checkedLines(const fs::path& script) {
+    static const char* const kInputs[] = {"tap",          "down", "move",       "up",
+                                          "drag",         "back", "background", "foreground",
+                                          "lost-context", "host", "monkey"};
+    Checked c;
+    std::ifstream in(script);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        std::string word = line.substr(0, line.find(' '));
+        if (word == "expect-screen") c.lastExpect = n;
+        for (const char* input : kInputs)
+            if (word == input) c.lastInput = n;
+    }
+    return c;
+}
+
 TEST(RunnerScripts, EveryScriptRunsToItsEnd) {
     auto all = scripts();
     ASSERT_FALSE(all.empty());
@@ -32,13 +56,23 @@ TEST(RunnerScripts, EveryScriptRunsToItsEnd) {
         ScriptRun run = runScriptFile(path);
         EXPECT_EQ(run.status, 0) << path.filename() << ": " << run.err;
         EXPECT_FALSE(run.events.empty()) << path.filename();
+        EXPECT_EQ(run.events.find("Screen not available"), std::string::npos) << path.filename();
+    }
+}
+
+// A script stands as a test only with an expectation: where its play ends is checked.
+TEST(RunnerScripts, EveryScriptChecksWhereItsPlayEnds) {
+    for (const auto& path : scripts()) {
+        Checked c = checkedLines(path);
+        EXPECT_GT(c.lastExpect, c.lastInput)
+            << path.filename() << ": no expect-screen after line " << c.lastInput;
     }
 }
 
 // The program itself: files in and out, exit status.
 TEST(RunnerProgram, WritesTheEventsFileAndReportsStatus) {
     fs::path runner = fs::path(HABITS_BINARY_DIR) / "runner";
-    if (!fs::exists(runner)) GTEST_SKIP() << "runner not built";
+    REQUIRE_BUILT(fs::exists(runner), "runner not built");
     fs::path dir = fs::temp_directory_path() / ("runner-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     {

@@ -9,6 +9,8 @@
 #include "engine/sdl/MixLimiter.h"
 #include "tools/runner/lib/Runner.h"
 
+#include "support/Required.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -96,7 +98,7 @@ bool play(eng::Engine& e, const std::vector<ScriptCommand>& script, std::string&
 }
 
 TEST(DesktopSound, AVisitsSoundsAllAtOnceNeverReachFullScale) {
-    if (!app::hasScreen("MainScreen")) GTEST_SKIP() << "no main screen built";
+    REQUIRE_BUILT(app::hasScreen("MainScreen"), "no main screen built");
     const std::string dir =
         std::string(::testing::TempDir()) + "desktop_sound_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);

@@ -7,6 +7,8 @@
 #include "desktop/Autoplay.h"
 #include "desktop/LeavePrompt.h"
 
+#include "support/Required.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -193,7 +195,7 @@ TEST(DesktopHost, BackKeyHandedToTheHostLeavesTheGame) {
 TEST(DesktopAutoplay, ToursTheScreensAndWritesAContactSheet) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!app::hasScreen("SplashActivity")) GTEST_SKIP() << "no splash screen built";
+    REQUIRE_BUILT(app::hasScreen("SplashActivity"), "no splash screen built");
     std::string dir =
         std::string(::testing::TempDir()) + "autoplay_test_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);

@@ -12,6 +12,8 @@
 #include "engine/Sprite.h"
 #include "tools/runner/lib/HeadlessGame.h"
 
+#include "support/Required.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -503,7 +505,7 @@ class SdlMatchesCpuTest : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(SdlMatchesCpuTest, FramesAgree) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const ScreenCase& c = GetParam();
-    if (!app::hasScreen(c.screen)) GTEST_SKIP() << c.screen << " is not built";
+    REQUIRE_BUILT(app::hasScreen(c.screen), c.screen << " is not built");
     HeadlessOptions o;
     o.start = c.screen;
     o.character = 2;
