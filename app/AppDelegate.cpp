@@ -51,7 +51,7 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::ShowFullScreenAd() {
-    eng::host().callStatic(host_classes::engineActivity(), "showInterstitialAd", "()V", {});
+    demoClass::showInterstitialAd();
 }
 
 void nativeInit(eng::Engine& engine, int width, int height) {
@@ -59,6 +59,14 @@ void nativeInit(eng::Engine& engine, int width, int height) {
         engine.director().setFrameSize({static_cast<float>(width), static_cast<float>(height)});
         auto& a = theApplication();
         a = std::make_unique<AppDelegate>();
+        // The host bridge asks the application for its advertisements; it makes none itself.
+        demoClass::setFullScreenAdHandler([] {
+            if (AppDelegate* live = application()) {
+                live->ShowFullScreenAd();
+            } else {
+                demoClass::showInterstitialAd();
+            }
+        });
         engine.run(*a);
         return;
     }
@@ -73,6 +81,7 @@ AppDelegate* application() {
 }
 
 void shutdown() {
+    demoClass::setFullScreenAdHandler({});
     theApplication().reset();
 }
 

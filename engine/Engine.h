@@ -4,7 +4,16 @@
 // may be called from other threads.
 //
 // Engine::current() is the live engine, which game code reaches through the free
-// helpers below. One engine exists at a time; tests build and drop them in turn.
+// helpers below (eng::director(), eng::store(), eng::logf()...).
+//
+// One engine per process, because the calls from outside arrive through free functions
+// that carry no engine: the host's native callbacks (JNI entry points, the web page's
+// exported functions) and the game code's helpers find the engine through current()
+// alone. With two engines alive they could not tell which one a callback is for, so
+// constructing a second one while the first lives aborts with a message.
+// A test therefore owns at most one engine at a time: build it in the test (or its
+// fixture), drop it before the next one is built (a unique_ptr reset, or a scope that
+// ends), and never keep one in a static that outlives the test.
 
 #include "engine/Director.h"
 #include "engine/Json.h"
@@ -48,6 +57,7 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The live engine, or null. Constructing a second engine while one is alive aborts.
     static Engine* current();
     // The live engine; aborts with a message if there is none.
     static Engine& get();

@@ -1,6 +1,5 @@
 #include "platform/demoClass.h"
 
-#include "app/AppDelegate.h"
 #include "app/ViewScale.h"
 #include "engine/Engine.h"
 
@@ -44,6 +43,11 @@ void onEngineThread(const char* what, std::function<void()> task) {
     }
 }
 
+std::function<void()>& fullScreenAdHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 void storeAdAvailable(const char* text, bool available) {
     eng::messageBox(text, text);
     eng::store().setBool("isAdColonyAdAvailable", available);
@@ -74,11 +78,19 @@ void demoClass::ORBPromotion_ShowHomeScreenPopup(bool shown) {
 }
 
 void demoClass::ShowFullScreenAd() {
-    if (app::AppDelegate* a = app::application()) {
-        a->ShowFullScreenAd();
+    if (const auto& handler = fullScreenAdHandler()) {
+        handler();
     } else {
-        app::AppDelegate().ShowFullScreenAd();
+        showInterstitialAd();
     }
+}
+
+void demoClass::setFullScreenAdHandler(std::function<void()> handler) {
+    fullScreenAdHandler() = std::move(handler);
+}
+
+void demoClass::showInterstitialAd() {
+    eng::host().callStatic(host_classes::engineActivity(), "showInterstitialAd", "()V", {});
 }
 
 void demoClass::call_multilang(int languageId) {

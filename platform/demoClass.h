@@ -3,6 +3,7 @@
 // method of a host class through the engine's host-call service; a method the host does
 // not have is skipped.
 
+#include <functional>
 #include <string>
 
 // Host classes, in JNI form ("pkg/path/Class"); the package is a build setting.
@@ -21,7 +22,14 @@ class demoClass {
     static void ORBPromotion_ShowMoreButton();
     static void ORBPromotion_HideMoreButton();
     static void ORBPromotion_ShowHomeScreenPopup(bool shown);
+    // Asks for a full-screen advertisement: through the handler the application handed
+    // over (setFullScreenAdHandler), or straight from the host when there is none.
     static void ShowFullScreenAd();
+    // The application's say in ShowFullScreenAd. The bridge makes no application objects:
+    // app/ hands it this when the application starts and takes it back when it goes.
+    static void setFullScreenAdHandler(std::function<void()> handler);
+    // The host call itself: the engine activity's showInterstitialAd.
+    static void showInterstitialAd();
     // Reports the language index to the host as a decimal string.
     static void call_multilang(int languageId);
 };

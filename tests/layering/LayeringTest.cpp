@@ -48,6 +48,13 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"minigames", {"engine", "app", "platform", "puppet", "frame", "screens"}},
 };
 
+// Headers a layer may not name although it may use their layer: the host bridge makes no
+// application objects (app/ hands it what it needs as callbacks), so the arrow between
+// app/ and platform/ runs one way for the application.
+const std::map<std::string, std::set<std::string>> kNever = {
+    {"platform", {"app/AppDelegate.h"}},
+};
+
 // System headers of the libraries that only backends and entry points may see.
 const std::regex kBackendSystemHeader(
     R"(^(SDL[^/]*\.h|SDL2/.*|curl/.*|jni\.h|emscripten.*|GL/.*|GLES2/.*|EGL/.*|pixman.*|cairo.*|pango.*|pocketsphinx.*)$)");
@@ -135,6 +142,11 @@ std::vector<std::string> violations(const std::string& path, const std::string& 
             out.push_back(where + "engine core or game code includes a backend");
             continue;
         }
+        if (const auto never = kNever.find(from);
+            never != kNever.end() && never->second.count(inc.target)) {
+            out.push_back(where + "layer " + from + " may not include it");
+            continue;
+        }
         const auto allowed = kMayUse.find(from);
         if (allowed == kMayUse.end() || !allowed->second.count(to))
             out.push_back(where + "layer " + from + " may not use " + to);
@@ -195,6 +207,12 @@ TEST(Layering, RulesCatchEachKindOfBreach) {
         {"frame/SettingsPanel.cpp", "#include \"frame/LanguageButton.h\"", false},
         {"platform/demoClass.cpp", "#include \"engine/jni/JniHostCalls.h\"", true},
         {"platform/demoClass.cpp", "#include <jni.h>", true},
+        {"platform/demoClass.cpp", "#include \"app/AppDelegate.h\"", true},
+        {"platform/demoClass.cpp", "#include \"app/ViewScale.h\"", false},
+        {"app/AppDelegate.cpp", "#include \"platform/demoClass.h\"", false},
+        {"frame/PlayAreaEntry.cpp", "#include \"engine/headless/Headless.h\"", true},
+        {"frame/PlayAreaEntry.cpp", "#include <SDL.h>", true},
+        {"puppet/CharacterRig.cpp", "#include \"screens/MainScreen.h\"", true},
         {"app/ScreenFlow.cpp", "#include \"screens/MainScreen.h\"", true},
         {"minigames/PlayArea_6Mini.cpp", "#include \"tools/runner/lib/Runner.h\"", true},
     };

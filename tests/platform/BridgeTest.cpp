@@ -101,6 +101,23 @@ TEST(Bridge, GetInstanceLogsAroundTheCall) {
     EXPECT_EQ(lines.back(), "Back Key Click");
 }
 
+// The bridge asks the application for an advertisement through the handler app/ gives it;
+// with none (no application) it asks the host itself.
+TEST(Bridge, FullScreenAdGoesThroughTheApplicationsHandler) {
+    HeadlessGame g;
+    int asked = 0;
+    demoClass::setFullScreenAdHandler([&asked] { ++asked; });
+    g.host().clear();
+    demoClass::ShowFullScreenAd();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(g.host().calls().empty());
+
+    demoClass::setFullScreenAdHandler({});
+    demoClass::ShowFullScreenAd();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(g.host().methods(), std::vector<std::string>{"showInterstitialAd"});
+}
+
 TEST(Bridge, AMissingMethodIsSkipped) {
     HeadlessGame g;
     g.host().setMissing("showMore");

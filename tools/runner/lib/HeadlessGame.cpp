@@ -4,9 +4,6 @@
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
 #include "engine/FileStore.h"
-#if HABITS_HAVE_CURL
-#include "engine/curl/CurlHttp.h"
-#endif
 
 #include <cmath>
 
@@ -23,7 +20,16 @@ void collect(eng::Node& n, const std::string& picture, std::vector<eng::Node*>& 
     }
 }
 
+HeadlessGame::HttpFactory& realHttpFactory() {
+    static HeadlessGame::HttpFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void HeadlessGame::setRealHttp(HttpFactory factory) {
+    realHttpFactory() = std::move(factory);
+}
 
 HeadlessGame::HeadlessGame(HeadlessOptions o) : o_(std::move(o)) {
     app::resetGlobals();
@@ -47,14 +53,10 @@ HeadlessGame::HeadlessGame(HeadlessOptions o) : o_(std::move(o)) {
         s.store = std::make_unique<eng::FileStore>(
             path, [](const std::string& line) { eng::logf("%s", line.c_str()); });
     }
-#if HABITS_HAVE_CURL
-    if (o_.realHttp) {
-        s.http = std::make_unique<eng::CurlHttpClient>();
-    } else
-#else
-    if (o_.realHttp) log_->debug("runner: this build has no HTTP client; hits stay unanswered");
-#endif
-    {
+    if (o_.realHttp && realHttpFactory()) {
+        s.http = realHttpFactory()();
+    } else {
+        if (o_.realHttp) log_->debug("runner: this build has no HTTP client; hits stay unanswered");
         auto http = std::make_unique<eng::headless::FakeHttp>();
         fakeHttp_ = http.get();
         s.http = std::move(http);

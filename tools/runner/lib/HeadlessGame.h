@@ -15,7 +15,7 @@ struct HeadlessOptions {
     int width = 1024, height = 768; // the surface size in pixels
     std::string dataDir;            // non-empty: a real file store in this folder
     uint32_t seed = 1;
-    bool realHttp = false;          // true: libcurl; false: FakeHttp
+    bool realHttp = false;          // true: the real client (setRealHttp); false: FakeHttp
     bool echoLog = false;           // copy log lines to stderr
     std::string start;              // a registered screen to start at instead of the splash
     int character = 0;              // 1..4: SelectedCharacter before the start screen
@@ -29,6 +29,11 @@ class HeadlessGame {
     // (which runs the splash screen), then switches to `start` if given.
     explicit HeadlessGame(HeadlessOptions o = {});
     ~HeadlessGame();
+
+    // The HTTP client `realHttp` asks for. A program that links tools/runner/curl gets
+    // libcurl's; without one, realHttp logs that hits stay unanswered and uses FakeHttp.
+    using HttpFactory = std::function<std::unique_ptr<eng::HttpClient>()>;
+    static void setRealHttp(HttpFactory factory);
 
     eng::Engine& engine() { return *engine_; }
     eng::Director& director() { return engine_->director(); }
