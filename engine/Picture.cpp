@@ -87,7 +87,14 @@ void Picture::drop() const {
 }
 
 const Image& Picture::image() const {
-    if (resident_) return image_;
+    if (resident_) {
+        if (beforeRead_ && !painting_) {
+            painting_ = true;
+            beforeRead_(image_);
+            painting_ = false;
+        }
+        return image_;
+    }
     claimDecode();
     Image img;
     int w = width_ > 0 ? width_ : 64, h = height_ > 0 ? height_ : 64;

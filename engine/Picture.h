@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ class Picture : public std::enable_shared_from_this<Picture> {
     bool claimDecode() const { return !claimed_.exchange(true); }
     // Writable pixels for in-memory pictures; call touch() after changing them.
     Image& mutableImage();
+    // In-memory pictures whose drawing is put off until someone looks: `paint` is called
+    // with the pixels each time before they are read (image(), mutableImage()), to finish
+    // what is pending. Empty: no hook.
+    void setBeforeRead(std::function<void(Image&)> paint) { beforeRead_ = std::move(paint); }
     void touch() { ++version_; }
     // Changes whenever the pixels change, so backends know when to re-upload.
     uint64_t version() const { return version_; }
@@ -84,6 +89,8 @@ class Picture : public std::enable_shared_from_this<Picture> {
     mutable bool failed_ = false; // decoding failed once: the stand-in from then on
     mutable Image image_;
     mutable std::atomic<bool> claimed_{false};
+    std::function<void(Image&)> beforeRead_;
+    mutable bool painting_ = false;
     uint64_t version_ = 1;
 };
 using PicturePtr = std::shared_ptr<Picture>;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace eng;
 
 namespace {
@@ -132,6 +135,60 @@ TEST_F(Canvas, PictureRowsAreTopDownAndFlipYTurnsThem) {
         expectPixel(canvas, 0, 0,
                     flip ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{0, 0, 255, 255});
     }
+}
+
+// Prints of a file's picture wait until the canvas is read; drawn then, in order with a
+// print that cannot wait (another in-memory picture), they give the very pixels of prints
+// drawn one by one. A clear drops what waits, and what waits is bounded.
+TEST_F(Canvas, WaitingPrintsGiveThePixelsOfPrintsDrawnAtOnce) {
+    svc::ScratchDir dir;
+    Image dot = svc::solidImage(9, 9, 255, 255, 255);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            dot.rgba[(static_cast<size_t>(y) * 9 + x) * 4 + 3] =
+                static_cast<uint8_t>(std::max(0, 255 - 50 * (std::abs(x - 4) + std::abs(y - 4))));
+    ASSERT_TRUE(writePng(dir.file("dot.png"), dot));
+    auto filePic = std::make_shared<Picture>("dot.png", 9, 9, dir.file("dot.png"), false);
+    auto brush = Sprite::createWithPicture(filePic);
+    brush->setColor({255, 40, 0});
+    brush->setScale(1.7f);
+    auto block = Sprite::createWithPicture(solidPicture("block", 6, 6, 0, 0, 255, 200));
+
+    auto rt = RenderTexture::create(48, 40);
+    Image ref;
+    ref.width = 48;
+    ref.height = 40;
+    ref.rgba.assign(48 * 40 * 4, 0);
+    const AffineTransform toRef{1, 0, 0, -1, 0, 40};
+    auto print = [&](Sprite& s, float x, float y) {
+        s.setPosition(x, y);
+        rt->visit(s);
+        std::vector<DrawQuad> q;
+        collectDrawList(s, q);
+        rasterize(q, ref, toRef);
+    };
+    rt->begin();
+    for (int i = 0; i < 60; ++i)
+        print(*brush, 4.3f + 0.61f * static_cast<float>(i), 7.7f + 0.4f * static_cast<float>(i));
+    EXPECT_EQ(rt->pendingQuads(), 60u);
+    print(*block, 20, 20);
+    EXPECT_EQ(rt->pendingQuads(), 0u);
+    for (int i = 0; i < 30; ++i)
+        print(*brush, 40.5f - static_cast<float>(i), 22.25f);
+    rt->end();
+    EXPECT_EQ(rt->pendingQuads(), 30u);
+    EXPECT_TRUE(rt->canvas()->image().rgba == ref.rgba);
+    EXPECT_EQ(rt->pendingQuads(), 0u);
+
+    print(*brush, 10, 10);
+    rt->clear(0, 0, 0, 0);
+    EXPECT_EQ(rt->pendingQuads(), 0u);
+    EXPECT_EQ(rt->coverage(), 0);
+
+    for (int i = 0; i < 20000; ++i)
+        rt->visit(*brush);
+    EXPECT_LT(rt->pendingQuads(), 20000u);
+    EXPECT_GT(rt->coverage(), 0);
 }
 
 TEST_F(Canvas, DrawListOrderVisibilityAndParticles) {
