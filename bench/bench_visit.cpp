@@ -6,12 +6,15 @@
 //                   the machine
 //   screen changes  the scripts drawn with the engine's renderer at 1024x768 and
 //                   2048x1536: update + draw of each frame that first shows a new scene,
-//                   with pictures decoded ahead on the worker thread and, for comparison,
-//                   decoded at their first draw; against the run's median frame. The
-//                   frames before a change keep a display's pace, as in a window
+//                   with pictures decoded ahead on the worker thread (the renderer holding
+//                   the previous frame until they are ready, as in a window) and, for
+//                   comparison, decoded at their first draw; against the run's median
+//                   frame. The frames before a change keep a display's pace, as in a
+//                   window. A script's first frame (the program's start) is shown apart
 //   decoded         the most decoded picture bytes held at once while drawing
 //
-//   bench_visit [--reps N] SCRIPT...    (BENCH_VISIT_DETAIL=1: each change's frame)
+//   bench_visit [--reps N] [--runner-only] SCRIPT...
+//   (BENCH_VISIT_DETAIL=1: each change's frame; --runner-only: the runner's row alone)
 
 #include "VisitScripts.h"
 
@@ -93,7 +96,11 @@ std::vector<std::set<long>> sceneChanges(const std::vector<bench::Script>& scrip
 }
 
 struct Drawn {
-    std::vector<double> changeMs, frameMs;
+    // changeMs: the slowest frame from a change to the frame that first draws its scene
+    // (a window's renderer holds the previous frame while the pictures are decoded ahead);
+    // startMs: the same for each script's first frame, the program's start.
+    std::vector<double> changeMs, startMs, frameMs;
+    int held = 0; // frames that held the previous frame
 };
 
 // Plays the scripts drawing the frames near each scene change (and every 15th frame
@@ -105,34 +112,63 @@ void drawVisit(const std::vector<bench::Script>& scripts,
                const std::vector<std::set<long>>& changes, int w, int h, bool ahead, Drawn& out) {
     for (size_t i = 0; i < scripts.size(); ++i) {
         HeadlessGame g(bench::headless(scripts[i].options, w, h));
-        if (ahead) g.engine().decodePicturesAhead();
         eng::SoftwareTarget target(w, h);
-        long frame = 0;
+        if (ahead) {
+            g.engine().decodePicturesAhead();
+            // As in the desktop program's window.
+            target.drawer()->waitForNewScenes(20);
+        }
+        long frame = 0, changedAt = 0;
+        double worst = 0;
+        int held = 0;
         Clock::time_point end = Clock::now();
         g.setFrameHook([&] {
             ++frame;
             const auto& c = changes[i];
             auto next = c.lower_bound(frame);
             bool change = next != c.end() && *next == frame;
-            bool near = change || (next != c.end() && *next - frame <= 3) ||
+            if (change) {
+                changedAt = frame;
+                worst = 0;
+                held = 0;
+            }
+            bool near = change || changedAt || (next != c.end() && *next - frame <= 3) ||
                         (next != c.begin() && frame - *std::prev(next) <= 10);
             if (near || frame % 15 == 0) {
                 target.draw(g.engine());
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - end).count();
-                (change ? out.changeMs : out.frameMs).push_back(ms);
-                if (change && std::getenv("BENCH_VISIT_DETAIL"))
-                    std::fprintf(stderr, "  %s frame %ld %s: %.1f ms\n", scripts[i].file.c_str(),
-                                 frame, ahead ? "ahead" : "first-draw", ms);
+                if (changedAt) {
+                    worst = std::max(worst, ms);
+                    if (target.drawer()->lastFrameHeld()) {
+                        ++held;
+                    } else {
+                        (changedAt == 1 ? out.startMs : out.changeMs).push_back(worst);
+                        out.held += held;
+                        if (std::getenv("BENCH_VISIT_DETAIL"))
+                            std::fprintf(stderr, "  %s frame %ld %s: %.1f ms (%d frames held)\n",
+                                         scripts[i].file.c_str(), changedAt,
+                                         ahead ? "ahead" : "first-draw", worst, held);
+                        changedAt = 0;
+                    }
+                } else {
+                    out.frameMs.push_back(ms);
+                }
             }
-            // The frames before a change keep a display's pace (60 a second), as the
-            // desktop program does, so decoding ahead has the time it has there.
-            if (next != c.end() && *next - frame <= kPaced)
+            // The frames before a change, and those holding for it, keep a display's pace
+            // (60 a second), as the desktop program does, so decoding ahead has the time
+            // it has there.
+            if ((next != c.end() && *next - frame <= kPaced) || changedAt)
                 std::this_thread::sleep_until(end + std::chrono::microseconds(16667));
             end = Clock::now();
         });
         std::ostringstream err;
         runCommands(g, scripts[i].commands, err);
         g.setFrameHook({});
+        // A change still held when the script ends counts with the frames it had.
+        if (changedAt) {
+            (changedAt == 1 ? out.startMs : out.changeMs).push_back(worst);
+            out.held += held;
+        }
     }
 }
 
@@ -140,16 +176,19 @@ void drawVisit(const std::vector<bench::Script>& scripts,
 
 int main(int argc, char** argv) {
     int reps = 3;
+    bool runnerOnly = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--reps" && i + 1 < argc)
             reps = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--runner-only")
+            runnerOnly = true;
         else
             files.push_back(a);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: bench_visit [--reps N] SCRIPT...\n");
+        std::fprintf(stderr, "usage: bench_visit [--reps N] [--runner-only] SCRIPT...\n");
         return 2;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -170,6 +209,7 @@ int main(int argc, char** argv) {
     std::printf("| Headless runner, whole visit (%zu scripts, %.0f virtual s) | %.0f virtual s "
                 "per wall s | %.2f of the title screen's %.0f |\n",
                 scripts.size(), virtualSeconds, v, t > 0 ? v / t : 0, t);
+    if (runnerOnly) return 0;
 
     auto changes = sceneChanges(scripts);
     size_t count = 0;
@@ -179,7 +219,7 @@ int main(int argc, char** argv) {
     size_t peak = 0;
     for (auto [w, h] : {std::pair{1024, 768}, {2048, 1536}}) {
         for (bool ahead : {true, false}) {
-            std::vector<double> worst, typical, median;
+            std::vector<double> worst, typical, median, start, held;
             for (int r = 0; r < reps; ++r) {
                 Drawn d;
                 eng::Picture::resetPeakDecodedBytes();
@@ -188,13 +228,17 @@ int main(int argc, char** argv) {
                 worst.push_back(bench::stats(d.changeMs).max);
                 typical.push_back(bench::stats(d.changeMs).p50);
                 median.push_back(bench::stats(d.frameMs).p50);
+                start.push_back(bench::stats(d.startMs).max);
+                held.push_back(d.held);
             }
             double m = bench::stats(worst).p50, c = bench::stats(typical).p50,
                    f = bench::stats(median).p50;
             std::printf("| Frames at a screen change, %dx%d, %s (%zu changes), slowest / "
-                        "median | %.1f / %.1f ms | %.1fx / %.1fx the median frame (%.1f ms) |\n",
-                        w, h, ahead ? "decoded ahead" : "decoded at first draw", count, m, c,
-                        f > 0 ? m / f : 0, f > 0 ? c / f : 0, f);
+                        "median | %.1f / %.1f ms | %.1fx / %.1fx the median frame (%.1f ms); "
+                        "%.0f frames held in all; first frame of a script at most %.1f ms |\n",
+                        w, h, ahead ? "decoded ahead" : "decoded at first draw",
+                        count - scripts.size(), m, c, f > 0 ? m / f : 0, f > 0 ? c / f : 0, f,
+                        bench::stats(held).p50, bench::stats(start).p50);
         }
     }
     std::printf("| Decoded pictures held at most, whole visit drawn | %.1f MB | - |\n",

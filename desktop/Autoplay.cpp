@@ -81,11 +81,9 @@ class Driver {
         char name[256];
         std::snprintf(name, sizeof name, "%s/%02zu_%s.png", dir_.c_str(), r_.shots.size() + 1,
                       label.c_str());
-        eng::Image img;
         if (!target_.draw(e_)) return;
-        target_.readPixels(img);
         std::string error;
-        if (!eng::writePng(name, img, &error)) {
+        if (!eng::writePng(name, target_.rgbaInPlace(), &error)) {
             eng::logf("autoplay: cannot write %s: %s", name, error.c_str());
             return;
         }

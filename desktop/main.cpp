@@ -61,10 +61,13 @@ struct Window {
         pixels = s->pixels;
         return true;
     }
-    // The frame, and the leave prompt over it when it is open.
-    void draw(eng::Engine& engine, const desktop::LeavePrompt& prompt) {
-        if (!renderer && !attachSurface()) return;
+    // The frame, and the leave prompt over it when it is open. False when nothing new is
+    // shown: a new scene waits for its pictures, the previous frame stands.
+    bool draw(eng::Engine& engine, const desktop::LeavePrompt& prompt) {
+        if (!renderer && !attachSurface()) return false;
         drawer->drawFrame(engine);
+        if (!renderer && static_cast<eng::PixmanRenderer*>(drawer.get())->lastFrameHeld())
+            return false;
         if (renderer) {
             prompt.draw(renderer);
             SDL_RenderPresent(renderer);
@@ -72,6 +75,7 @@ struct Window {
             prompt.draw(surface);
             SDL_UpdateWindowSurface(window);
         }
+        return true;
     }
 };
 
@@ -95,7 +99,11 @@ bool openWindow(const desktop::Options& o, Window& w) {
         return false;
     }
     SDL_SetWindowMinimumSize(w.window, 160, 120);
-    w.drawer = std::make_unique<eng::PixmanRenderer>();
+    auto soft = std::make_unique<eng::PixmanRenderer>();
+    // A new screen is shown once the worker has decoded its pictures, so no frame in the
+    // window waits for a decoder (at most a third of a second).
+    soft->waitForNewScenes(20);
+    w.drawer = std::move(soft);
     if (w.attachSurface()) return true;
     w.drawer.reset();
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -271,6 +279,7 @@ int runGame(const desktop::Options& o) {
     int status = 0;
     bool pressed = false, promptPress = false, background = false, hadFocus = false;
     long frames = 0;
+    bool firstShown = false;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t next = SDL_GetPerformanceCounter();
     const uint64_t began = next;
@@ -421,8 +430,9 @@ int runGame(const desktop::Options& o) {
             ++nextShot;
         }
         const double updateMs = msSince(frameStart);
-        if (windowed) w.draw(*engine, prompt);
-        if (windowed && o.frameReport && frames == 1) {
+        const bool shown = windowed && w.draw(*engine, prompt);
+        if (shown && o.frameReport && !firstShown) {
+            firstShown = true;
             // Start-up is timed by whoever reads this line as it comes.
             std::fprintf(stderr, "frame report: first frame shown\n");
             std::fflush(stderr);

@@ -10,6 +10,9 @@ DecodeAhead::~DecodeAhead() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
+        // The destructor runs on the engine thread: what never got decoded is let go.
+        for (const Job& job : jobs_)
+            if (auto p = job.picture.lock()) p->setDecodingAhead(false);
         jobs_.clear();
     }
     wake_.notify_all();
@@ -18,6 +21,7 @@ DecodeAhead::~DecodeAhead() {
 
 void DecodeAhead::add(const PicturePtr& picture) {
     if (!picture || picture->path().empty() || picture->isPlaceholder()) return;
+    picture->setDecodingAhead(true);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back({picture, picture->path()});
@@ -43,12 +47,16 @@ void DecodeAhead::run() {
         // is not worth decoding.
         bool mine = false;
         if (auto p = job.picture.lock()) mine = p->claimDecode();
+        // Whatever comes of it, the picture is let go on the engine thread; one drawn
+        // meanwhile decoded itself and is let go by this too.
         Image img;
-        if (mine && decodePng(job.path, img)) {
-            post_([picture = std::move(job.picture), img = std::move(img)]() mutable {
-                if (auto p = picture.lock()) p->adoptPixels(std::move(img));
-            });
-        }
+        bool ok = mine && decodePng(job.path, img);
+        post_([picture = std::move(job.picture), ok, img = std::move(img)]() mutable {
+            if (auto p = picture.lock()) {
+                p->setDecodingAhead(false);
+                if (ok) p->adoptPixels(std::move(img));
+            }
+        });
         lock.lock();
         busy_ = false;
         if (jobs_.empty()) idle_.notify_all();

@@ -57,6 +57,11 @@ class Picture : public std::enable_shared_from_this<Picture> {
     // (a decoder working ahead skips a picture already claimed by its first draw). Safe
     // from any thread.
     bool claimDecode() const { return !claimed_.exchange(true); }
+    // Engine thread: a decoder working ahead has taken the picture (queued) or let it go
+    // (its pixels handed over, or nothing to hand). While taken and never drawn, a drawing
+    // backend may wait for it rather than decode it in a frame.
+    void setDecodingAhead(bool taken) const { ahead_ = taken; }
+    bool decodingAhead() const { return ahead_ && !held_; }
     // Writable pixels for in-memory pictures; call touch() after changing them.
     Image& mutableImage();
     // In-memory pictures whose drawing is put off until someone looks: `paint` is called
@@ -87,6 +92,7 @@ class Picture : public std::enable_shared_from_this<Picture> {
     mutable bool held_ = false; // pixels were held at some time
     mutable bool keep_ = false;
     mutable bool failed_ = false; // decoding failed once: the stand-in from then on
+    mutable bool ahead_ = false;  // queued for a decoder working ahead
     mutable Image image_;
     mutable std::atomic<bool> claimed_{false};
     std::function<void(Image&)> beforeRead_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,8 @@ using ImagePtr = std::unique_ptr<pixman_image_t, ImageFree>;
 constexpr int kScaledCopyMinPixels = 128 * 128;
 constexpr size_t kScaledCopyBudgetFrames = 1;
 constexpr size_t kScratchKeptPixels = 256 * 256;
+// Time a held frame spends making textures for the scene it waits for.
+constexpr double kHeldFrameWorkMs = 6;
 
 uint16_t channel16(float v) {
     return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
@@ -75,9 +78,12 @@ struct PixmanRenderer::Texture {
     pixman_transform_t scaledFor{};
     PixelRect scaledRect;
     uint64_t scaledUsed = 0;
-    // The last upright placement seen, to make a copy on its second sight.
+    // The last upright placement seen and when, to make a copy on its second sight in
+    // frames running.
     pixman_transform_t lastFor{};
     PixelRect lastRect;
+    uint64_t lastSeen = 0;
+    uint64_t wanted = 0; // the last frame whose quads show the picture
 };
 
 void PixmanRenderer::TextureFree::operator()(Texture* t) const {
@@ -259,7 +265,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
         t->scaledUsed = frame;
         ++lastCopies_;
     } else if (!turned && w * h >= kScaledCopyMinPixels && sameTransform(xf, t->lastFor) &&
-               same(rect, t->lastRect) &&
+               same(rect, t->lastRect) && frame - t->lastSeen <= 1 &&
                copyBytes_ + static_cast<size_t>(w) * h * 4 <=
                    kScaledCopyBudgetFrames * static_cast<size_t>(width_) * height_ * 4) {
         t->scaled.reset(pixman_image_create_bits(t->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w,
@@ -282,6 +288,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
         if (!turned) {
             t->lastFor = xf;
             t->lastRect = rect;
+            t->lastSeen = frame;
         }
         transformed = true;
         pixman_image_set_transform(src, &xf);
@@ -324,8 +331,14 @@ void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
                                const AffineTransform& worldToPixels, uint64_t frame) {
     lastQuads_ = lastCopies_ = 0;
     if (!target_) return;
+    // Copies of pictures this frame does not show (the screen before) go before anything
+    // new is made.
+    for (const DrawQuad& q : quads)
+        if (q.picture)
+            if (TexturePtr* t = textures_.find(*q.picture, frame)) (*t)->wanted = frame;
     copyBytes_ = 0;
-    textures_.forEach([this](TexturePtr& t) {
+    textures_.forEach([this, frame](TexturePtr& t) {
+        if (t->scaled && t->wanted != frame) t->scaled.reset();
         if (t->scaled) copyBytes_ += static_cast<size_t>(t->scaledRect.w) * t->scaledRect.h * 4;
     });
     // Whatever lies under the last opaque quad that covers the whole drawing area is hidden.
@@ -360,9 +373,49 @@ void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
     if (scratch_.size() > kScratchKeptPixels) std::vector<uint32_t>().swap(scratch_);
 }
 
+bool PixmanRenderer::holdForScene(const Scene* scene, uint64_t frame) {
+    // The first frame has nothing to stand in for it: it is drawn at once.
+    if (waitFrames_ <= 0 || !scene || !drawnOnce_ || shownScene_.lock().get() == scene) {
+        if (scene) shownScene_ = scene->weak_from_this();
+        drawnOnce_ = drawnOnce_ || scene;
+        return false;
+    }
+    bool ready = heldFrames_ >= waitFrames_;
+    if (!ready) {
+        ready = true;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const DrawQuad& q : list_) {
+            if (!q.picture) continue;
+            if (q.picture->decodingAhead()) {
+                ready = false;
+            } else if (!textures_.find(*q.picture, frame)) {
+                if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count() < kHeldFrameWorkMs)
+                    textureFor(*q.picture, frame);
+                else
+                    ready = false;
+            }
+        }
+    }
+    if (!ready) {
+        ++heldFrames_;
+        return true;
+    }
+    heldFrames_ = 0;
+    shownScene_ = scene->weak_from_this();
+    return false;
+}
+
 void PixmanRenderer::drawFrame(Engine& engine) {
+    lastHeld_ = false;
     if (!target_) return;
     Director& d = engine.director();
+    list_.clear();
+    if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
+    if (holdForScene(d.sceneToDraw(), engine.frames())) {
+        lastHeld_ = true;
+        return;
+    }
     clear();
     PixelRect a = designArea(d, width_, height_);
     if (a.w <= 0 || a.h <= 0) return;
@@ -372,8 +425,6 @@ void PixmanRenderer::drawFrame(Engine& engine) {
     pixman_image_set_clip_region32(target_, &clip);
     pixman_region32_fini(&clip);
     clip_ = a;
-    list_.clear();
-    if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
     drawQuads(list_, worldToFrame(d), engine.frames());
     clip_ = {0, 0, width_, height_};
     float fade = d.fadeAlpha();
@@ -386,9 +437,14 @@ void PixmanRenderer::drawFrame(Engine& engine) {
 }
 
 SoftwareTarget::SoftwareTarget(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
-      pixels_(static_cast<size_t>(width_) * height_, 0xff000000u) {
-    drawer_.setTarget(pixels_.data(), width_, height_, width_ * 4);
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
+    frame_.width = width_;
+    frame_.height = height_;
+    frame_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    for (size_t i = 3; i < frame_.rgba.size(); i += 4)
+        frame_.rgba[i] = 255; // opaque black words
+    // pixman writes whole words; this code reads and writes the bytes only.
+    drawer_.setTarget(reinterpret_cast<uint32_t*>(frame_.rgba.data()), width_, height_, width_ * 4);
 }
 
 bool SoftwareTarget::draw(Engine& engine) {
@@ -400,9 +456,19 @@ bool SoftwareTarget::draw(Engine& engine) {
 void SoftwareTarget::readPixels(Image& out) const {
     out.width = width_;
     out.height = height_;
-    out.rgba.resize(pixels_.size() * 4);
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_XRGB8888, pixels_.data(), width_ * 4,
+    out.rgba.resize(frame_.rgba.size());
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_XRGB8888, frame_.rgba.data(), width_ * 4,
                       SDL_PIXELFORMAT_RGBA32, out.rgba.data(), width_ * 4);
+}
+
+const Image& SoftwareTarget::rgbaInPlace() {
+    // x8r8g8b8 words in memory order are blue, green, red, unused.
+    uint8_t* p = frame_.rgba.data();
+    for (size_t i = 0, n = frame_.rgba.size(); i < n; i += 4) {
+        std::swap(p[i], p[i + 2]);
+        p[i + 3] = 255;
+    }
+    return frame_;
 }
 
 bool renderFrame(Engine& engine, Image& out) {
@@ -420,10 +486,17 @@ bool renderFrame(Engine& engine, Image& out) {
 }
 
 bool screenshot(Engine& engine, const std::string& pngPath) {
-    Image img;
-    if (!renderFrame(engine, img)) return false;
+    Size frame = engine.director().frameSize();
+    int w = static_cast<int>(std::lround(frame.width));
+    int h = static_cast<int>(std::lround(frame.height));
+    if (w <= 0 || h <= 0) {
+        logf("screenshot: the director has no frame size yet");
+        return false;
+    }
+    SoftwareTarget target(w, h);
+    if (!target.draw(engine)) return false;
     std::string error;
-    if (!writePng(pngPath, img, &error)) {
+    if (!writePng(pngPath, target.rgbaInPlace(), &error)) {
         logf("screenshot: cannot write %s: %s", pngPath.c_str(), error.c_str());
         return false;
     }

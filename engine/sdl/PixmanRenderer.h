@@ -4,9 +4,10 @@
 // opacity as a solid mask. Pictures become premultiplied pixman images (opaque ones
 // without alpha, so pixman copies instead of blending); large upright quads drawn at the
 // same place and size in two frames running get a copy pre-scaled to their pixels (within
-// one frame's worth of memory), so backgrounds cost a plain copy per frame; whatever lies under an
-// opaque quad covering the whole frame is not drawn. Draws into 32-bit x8r8g8b8 pixels owned by
-// the caller (a window's surface, an off-screen buffer).
+// one frame's worth of memory, dropped once a frame does not show the picture), so
+// backgrounds cost a plain copy per frame; whatever lies under an opaque quad covering the
+// whole frame is not drawn. Draws into 32-bit x8r8g8b8 pixels owned by the caller (a
+// window's surface, an off-screen buffer).
 
 #include "engine/Draw.h"
 #include "engine/Engine.h"
@@ -38,6 +39,14 @@ class PixmanRenderer : public Renderer {
     void dropTextures() override { textures_.clear(); }
     size_t textureCount() const override { return textures_.size(); }
 
+    // For a window: a new scene is first drawn once its pictures are decoded (by the
+    // decoder working ahead) and made into textures, a few each frame, while the previous
+    // frame stands, for at most `frames` frames (the very first scene is drawn at once).
+    // 0, the default (screenshots): at once.
+    void waitForNewScenes(int frames) { waitFrames_ = frames; }
+    // True when the last drawFrame drew nothing: the previous frame stands.
+    bool lastFrameHeld() const { return lastHeld_; }
+
     // Fills the whole target with black.
     void clear();
     // Draws `quads` with `worldToPixels` mapping world points to target pixels; `frame`
@@ -60,6 +69,8 @@ class PixmanRenderer : public Renderer {
     // The target pixels `q` touches under `m` (local to target pixels); false if none.
     bool cover(const DrawQuad& q, const AffineTransform& m, int& x0, int& y0, int& x1, int& y1,
                bool& turned) const;
+    // True when `scene`, new, waits for its pictures (made ready here within a budget).
+    bool holdForScene(const Scene* scene, uint64_t frame);
     // An image over the scratch pixels, `w` x `h`, for one quad's intermediate step.
     pixman_image_t* scratchImage(int w, int h);
 
@@ -71,6 +82,9 @@ class PixmanRenderer : public Renderer {
     std::vector<DrawQuad> list_;
     std::vector<uint32_t> scratch_;
     size_t lastQuads_ = 0, lastCopies_ = 0;
+    int waitFrames_ = 0, heldFrames_ = 0;
+    bool lastHeld_ = false, drawnOnce_ = false;
+    std::weak_ptr<const Node> shownScene_; // the scene last drawn
 };
 
 // A frame of a fixed size in memory with a pixman renderer on it: draws frames without a
@@ -86,10 +100,13 @@ class SoftwareTarget {
     bool draw(Engine& engine);
     // The frame's pixels as RGBA8 (opaque), rows top to bottom.
     void readPixels(Image& out) const;
+    // The same without a copy: the frame's own memory turned into RGBA8, valid until the
+    // next draw, which must come before the frame is shown or read again.
+    const Image& rgbaInPlace();
 
   private:
     int width_, height_;
-    std::vector<uint32_t> pixels_;
+    Image frame_; // x8r8g8b8 words while drawn; RGBA8 after rgbaInPlace()
     PixmanRenderer drawer_;
 };
 

@@ -391,6 +391,73 @@ TEST_F(SdlRendererTest, FilePicturesLetGoOfTheirPixelsOnceUploaded) {
     std::remove(red.c_str());
 }
 
+// In a window a new scene waits, the previous frame standing, while a picture of it is
+// being decoded ahead, and for a bounded number of frames at most; the first scene and a
+// renderer that does not wait (screenshots) draw at once.
+TEST_F(SdlRendererTest, ANewSceneWaitsForPicturesDecodedAhead) {
+    window(100, 100, 100, 100);
+    std::string file =
+        std::string(::testing::TempDir()) + "sdl_wait_" + std::to_string(getpid()) + "_blue.png";
+    eng::Image px;
+    px.width = px.height = 10;
+    px.rgba.assign(10 * 10 * 4, 255);
+    for (size_t i = 0; i < px.rgba.size(); i += 4)
+        px.rgba[i] = px.rgba[i + 1] = 0;
+    ASSERT_TRUE(eng::writePng(file, px));
+    auto show = [&](eng::PicturePtr pic) {
+        auto scene = eng::Scene::create();
+        auto s = eng::Sprite::createWithPicture(std::move(pic));
+        s->setPosition(50, 50);
+        s->setScale(4);
+        scene->addChild(s);
+        engine_->director().replaceScene(scene);
+        engine_->frame(1.0 / 60);
+    };
+    eng::SoftwareTarget target(100, 100), atOnce(100, 100);
+    target.drawer()->waitForNewScenes(3);
+    eng::Image img;
+    auto first = std::make_shared<eng::Picture>("blue.png", 10, 10, file, false);
+    first->setDecodingAhead(true);
+    show(first);
+    target.draw(*engine_); // the first scene: nothing stands in for it
+    EXPECT_FALSE(target.drawer()->lastFrameHeld());
+    show(solid(10, 10, kRed));
+    target.draw(*engine_); // nothing to wait for
+    EXPECT_FALSE(target.drawer()->lastFrameHeld());
+    target.readPixels(img);
+    expectNear(img, 50, 50, kRed, 0);
+
+    auto next = std::make_shared<eng::Picture>("blue.png", 10, 10, file, false);
+    next->setDecodingAhead(true);
+    show(next);
+    for (int i = 0; i < 2; ++i) {
+        target.draw(*engine_);
+        EXPECT_TRUE(target.drawer()->lastFrameHeld());
+        target.readPixels(img);
+        expectNear(img, 50, 50, kRed, 0);
+    }
+    atOnce.draw(*engine_);
+    EXPECT_FALSE(atOnce.drawer()->lastFrameHeld());
+    next->setDecodingAhead(false);
+    target.draw(*engine_);
+    EXPECT_FALSE(target.drawer()->lastFrameHeld());
+    target.readPixels(img);
+    expectNear(img, 50, 50, kBlue, 0);
+
+    show(solid(10, 10, kRed));
+    target.draw(*engine_);
+    auto never = std::make_shared<eng::Picture>("blue.png", 10, 10, file, false);
+    never->setDecodingAhead(true);
+    show(never);
+    int held = 0;
+    for (int i = 0; i < 10 && (target.draw(*engine_), target.drawer()->lastFrameHeld()); ++i)
+        ++held;
+    EXPECT_EQ(held, 3);
+    target.readPixels(img);
+    expectNear(img, 50, 50, kBlue, 0);
+    std::remove(file.c_str());
+}
+
 // The pixman renderer's short cuts draw what the plain way draws: a pre-scaled copy (from the
 // second frame that shows a large picture at one place), a one-colour picture filled as a
 // rectangle, tinted light added through scratch pixels, and nothing of what an opaque
