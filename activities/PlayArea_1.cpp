@@ -26,6 +26,19 @@ constexpr Vec2 kCrumbsPlace{510, 288};
 constexpr Vec2 kMiniPlace{135, 359};
 constexpr Vec2 kLanguagePlace{925, 611};
 constexpr Vec2 kSparklePlace{513, 390};
+// The hand lies over the open menu book (z 120) while it points at a dish or the close
+// button.
+constexpr int kHandZ = 10, kHandOverBookZ = 121;
+
+// Design point of a window point.
+Vec2 design(Vec2 w) {
+    return {w.x / app::designScaleX(), w.y / app::designScaleY()};
+}
+
+Vec2 centreOf(const Node& n) {
+    const Rect r = n.boundingBox();
+    return design({r.midX(), r.midY()});
+}
 
 const char* bubbleTarget(int kind) {
     switch (kind) {
@@ -116,6 +129,8 @@ bool PlayArea_1::init() {
     panel_ = std::make_unique<SettingsPanel>(
         *this, PanelConfig::kitchen([this] { return st_.isBookOpen == 1; }));
     panel_->fun_setSettings();
+    idle_ = std::make_unique<IdleHint>(
+        *this, std::vector<HintHand*>{hand_.get()}, [this] { return nextStep(); }, panel_.get());
 
     mini_ = MenuItemImage::create("Mini_button.png", "Mini_button.png",
                                   [this](MenuItem* item) { fun_MiniAction(item); });
@@ -162,7 +177,44 @@ void PlayArea_1::startHintHand() {
     // Opening the book sends the hand away for the rest of the visit, even when the
     // book was opened before the character finished walking in.
     if (bookOpenedOnce_) return;
+    hand_->sprite()->setZOrder(kHandZ);
     hand_->start(HintPose{kHandStart, 0}, HintPose{kHandEnd, 0});
+}
+
+std::optional<HintStep> PlayArea_1::nextStep() {
+    HintHand* h = hand_.get();
+    auto step = [&](HintGesture g, bool overBook) {
+        h->sprite()->setZOrder(overBook ? kHandOverBookZ : kHandZ);
+        return std::optional<HintStep>(HintStep{h, std::move(g)});
+    };
+    if (st_.isBookOpen == 1) {
+        // While a page turns, or once the fourth dish sent the book away, nothing to do.
+        if (st_.nextPlate >= 5 || book_.turningPage->numberOfRunningActions() > 0)
+            return std::nullopt;
+        if (st_.nextPlate > 1 || st_.isFull == 1)
+            return step(HintGesture::press(centreOf(*book_.closeButton)), true);
+        const int first = st_.bookPage == 0 ? 0 : kDishes / 2;
+        return step(HintGesture::press(dishInfo(first).thumbnail), true);
+    }
+    if (st_.isFull == 1) {
+        // The suggestion bubble, once it has popped up.
+        if (bubble_->scaleX() <= 0) return std::nullopt;
+        return step(HintGesture::press(centreOf(*bubble_)), false);
+    }
+    Sprite* lips = rig_->lips();
+    for (int i = 0; i < kPlates && lips; ++i) {
+        Sprite* dish = plateDish(i);
+        if (dish->scaleX() <= 0 || dish->position() != app::dp(platePlace(i))) continue;
+        // Eating starts where the dish meets the lips, compared as the lips report
+        // their rectangle.
+        const Rect r = lips->boundingBox();
+        const Vec2 mouth = design({r.midX(), r.midY()});
+        const Vec2 from = platePlace(i);
+        return step(HintGesture::carry(from, 90, mouth, from.x < mouth.x ? 30.0f : 150.0f, 0.8f),
+                    false);
+    }
+    if (st_.nextPlate < 5) return step(HintGesture::between({kHandStart, 0}, {kHandEnd, 0}), false);
+    return std::nullopt;
 }
 
 const Touch* PlayArea_1::pickTouch(const std::vector<Touch>& touches, bool dragging) const {
@@ -172,6 +224,7 @@ const Touch* PlayArea_1::pickTouch(const std::vector<Touch>& touches, bool dragg
 void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
     const Touch* t = pickTouch(touches, false);
     if (!t) return;
+    idle_->touched();
     st_.touchPoint = t->location;
     rig_->onTouchBegan(st_.touchPoint);
     // A second finger while a dish is held only moves the eyes: the held dish (and the
@@ -243,7 +296,11 @@ void PlayArea_1::onTouchesEnded(const std::vector<Touch>& touches) {
     if (!t) return;
     st_.touchPoint = t->location;
     rig_->onTouchEnded(st_.touchPoint);
-    if (st_.dragState == 2 && t->id == dragTouch_) dishDrop();
+    if (st_.dragState == 2 && t->id == dragTouch_) {
+        // The dish goes back to its plate: the hand shows the way to the mouth again.
+        dishDrop();
+        idle_->showNow();
+    }
 }
 
 void PlayArea_1::keyBackClicked() {

@@ -13,6 +13,7 @@
 #include "engine/Particles.h"
 #include "engine/Sprite.h"
 #include "frame/HintHand.h"
+#include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
 #include "puppet/CharacterRig.h"
 
@@ -71,6 +72,9 @@ class PlayArea_1 : public eng::Layer {
     void fun_MiniAction(eng::MenuItem* = nullptr);
     // The hint hand's loop, pointing at the menu book button.
     void startHintHand();
+    // What the kitchen waits for now, shown by the hand: open the book, choose a dish,
+    // close the book, bring a served dish to the mouth, tap the suggestion bubble.
+    std::optional<HintStep> nextStep();
 
     // --- Menu book and feeding (KitchenMenuBook.cpp) ---------------------------------
     // Builds the menu book, out of sight above the screen.
@@ -97,6 +101,7 @@ class PlayArea_1 : public eng::Layer {
     CharacterRig& rig() const { return *rig_; }
     SettingsPanel& panel() const { return *panel_; }
     HintHand& hintHand() const { return *hand_; }
+    IdleHint& idleHint() const { return *idle_; }
     const KitchenBook& book() const { return book_; }
     eng::Sprite* background() const { return background_.get(); }
     eng::Sprite* menuBookButton() const { return bookButton_.get(); }
@@ -124,6 +129,7 @@ class PlayArea_1 : public eng::Layer {
     std::unique_ptr<CharacterRig> rig_;
     std::unique_ptr<SettingsPanel> panel_;
     std::unique_ptr<HintHand> hand_;
+    std::unique_ptr<IdleHint> idle_;
     KitchenBook book_;
     bool bookOpenedOnce_ = false; // the hint hand stays away once the book was opened
     int dragTouch_ = 0;           // id of the touch holding a dish

@@ -55,13 +55,16 @@ std::vector<std::string> tapFrames() {
 HintGesture PlayArea_2Brush::hintGesture(Hint h) {
     switch (h) {
     case Hint::Brush:
-        return HintGesture::between({{142, 125}, 90}, {{464, 375}, 0});
+        // From the brush to where the finger holds it while its head is on the mouth.
+        return HintGesture::between({kBrushHome, 90, true}, {kMouthPlace - kTipOffset, 180, true});
     case Hint::GlassToTap:
         return HintGesture::between({{850, 220}, 90}, {{562, 172}, 130});
     case Hint::GlassHomeToMouth:
         return HintGesture::between({{857, 248}, 90}, {{600, 363}, 210});
     case Hint::TapToMouth:
         return HintGesture::between({{561, 197}, 130}, {{586, 348}, 230});
+    case Hint::TapKnob:
+        return HintGesture::press(kKnobPlace);
     }
     return {};
 }
@@ -143,6 +146,13 @@ bool PlayArea_2Brush::init() {
 
     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
     panel_->fun_setSettings();
+    idle_ = std::make_unique<IdleHint>(
+        *this, std::vector<HintHand*>{hand_.get()},
+        [this]() -> std::optional<HintStep> {
+            if (auto h = nextHint()) return HintStep{hand_.get(), hintGesture(*h)};
+            return std::nullopt;
+        },
+        panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
@@ -164,6 +174,7 @@ const Touch* PlayArea_2Brush::pickTouch(const std::vector<Touch>& touches) const
 void PlayArea_2Brush::onTouchesBegan(const std::vector<Touch>& touches) {
     const Touch* t = pickTouch(touches);
     if (!t) return;
+    idle_->touched();
     st_.touchPoint = t->location;
     rig_->onTouchBegan(st_.touchPoint);
     // A second finger while something is held only moves the eyes: the held object must
@@ -239,8 +250,7 @@ void PlayArea_2Brush::pressTapKnob() {
         tap_->setPicture("Brush_Tap_anim1.png");
         stream_->stopAllActions();
         stream_->runAction(scaleTo(0.5f, 0));
-        if (st_.glassVisitedTap == 1 && st_.isBrushingDone == 1)
-            startHint(st_.glassPlace == 1 ? Hint::GlassHomeToMouth : Hint::TapToMouth);
+        if (st_.glassVisitedTap == 1 && st_.isBrushingDone == 1) idle_->showNow();
     }
 }
 
@@ -311,13 +321,10 @@ void PlayArea_2Brush::onTouchesEnded(const std::vector<Touch>& touches) {
 void PlayArea_2Brush::releaseBrush() {
     st_.heldItem = 0;
     stopBrushSound();
-    if (st_.isBrushingDone == 0) {
-        st_.isBubbleStarted = 0;
-    } else if (st_.isGlassFilled == 1) {
-        startHint(st_.glassPlace == 1 ? Hint::GlassHomeToMouth : Hint::TapToMouth);
-    } else {
-        startHint(Hint::GlassToTap);
-    }
+    if (st_.isBrushingDone == 0) st_.isBubbleStarted = 0;
+    // Brushing done, the hand shows the glass's way; let go too early, the brush goes
+    // home and the hand shows the brushing again.
+    idle_->showNow();
     foam_->stopSystem();
     brush_->stopAllActions();
     brush_->setPosition(app::dp(kBrushHome));
@@ -369,10 +376,7 @@ void PlayArea_2Brush::dropGlass() {
         placeGlass(app::dp(kGlassHome));
         // Taking the glass sent the hand away; a glass let go short of its goal must not
         // leave the child without one.
-        if (st_.isBrushingDone == 0)
-            startHint(Hint::Brush);
-        else
-            startHint(st_.glassVisitedTap == 1 ? Hint::GlassHomeToMouth : Hint::GlassToTap);
+        idle_->showNow();
     }
 }
 
@@ -383,11 +387,23 @@ void PlayArea_2Brush::keyBackClicked() {
 // --- Hints -----------------------------------------------------------------------------
 
 void PlayArea_2Brush::Brush_Indication() {
+    // A child who already holds the brush (or the glass) needs no hand over it.
+    if (st_.heldItem != 0) return;
     startHint(Hint::Brush);
 }
 
 void PlayArea_2Brush::startHint(Hint h) {
     hand_->start(hintGesture(h));
+}
+
+std::optional<PlayArea_2Brush::Hint> PlayArea_2Brush::nextHint() const {
+    if (st_.heldItem != 0 || st_.isRinseDone == 1) return std::nullopt;
+    if (st_.isBrushingDone == 0) return Hint::Brush;
+    if (st_.glassVisitedTap == 0) return Hint::GlassToTap;
+    // The glass has been at the tap: filled, it goes to the mouth; still empty, the tap
+    // has to be opened (it fills where it stands).
+    if (st_.isGlassFilled == 0) return Hint::TapKnob;
+    return st_.glassPlace == 1 ? Hint::GlassHomeToMouth : Hint::TapToMouth;
 }
 
 // --- Finale ----------------------------------------------------------------------------

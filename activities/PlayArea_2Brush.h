@@ -10,6 +10,7 @@
 #include "engine/Sprite.h"
 #include "frame/Completion.h"
 #include "frame/HintHand.h"
+#include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
 #include "puppet/CharacterRig.h"
 
@@ -46,7 +47,7 @@ class PlayArea_2Brush : public eng::Layer {
     static constexpr int kStrokesNeeded = 500;
 
     // The hints: start and end poses of the hand.
-    enum class Hint { Brush, GlassToTap, GlassHomeToMouth, TapToMouth };
+    enum class Hint { Brush, GlassToTap, GlassHomeToMouth, TapToMouth, TapKnob };
     static HintGesture hintGesture(Hint h);
 
     static eng::ScenePtr scene();
@@ -63,6 +64,9 @@ class PlayArea_2Brush : public eng::Layer {
     void Brush_Indication();
     // Starts one of the hints on the hand.
     void startHint(Hint h);
+    // The hint for the step the scene waits for now (none while something is held or
+    // after the rinse).
+    std::optional<Hint> nextHint() const;
     // The finale: spit (2.5 s after the rinse), celebration (4.0 s), way home (5.0 s).
     void SpitAction();
     void fun_ViewDone();
@@ -75,6 +79,7 @@ class PlayArea_2Brush : public eng::Layer {
     CharacterRig& rig() const { return *rig_; }
     SettingsPanel& panel() const { return *panel_; }
     HintHand& hintHand() const { return *hand_; }
+    IdleHint& idleHint() const { return *idle_; }
     Completion& completion() const { return *done_; }
     eng::Sprite* brush() const { return brush_.get(); }
     eng::Sprite* tipMarker() const { return tip_.get(); }
@@ -116,6 +121,7 @@ class PlayArea_2Brush : public eng::Layer {
     std::unique_ptr<CharacterRig> rig_;
     std::unique_ptr<SettingsPanel> panel_;
     std::unique_ptr<HintHand> hand_;
+    std::unique_ptr<IdleHint> idle_;
     std::unique_ptr<Completion> done_;
     eng::SpritePtr background_, foreground_, toothpaste_, brush_, tip_, mouth_, tap_, knob_,
         stream_, glassFront_, glassBack_, glassWater_, drinking_, spit_, language_;

@@ -31,6 +31,22 @@ constexpr Vec2 kPourPlace{354, 502};
 constexpr Vec2 kSparklePlace{229, 436};
 constexpr float kDrumDrop = 30; // the clothes settle this far below the drum's centre
 
+HintGesture detergentGesture() {
+    HintGesture g;
+    g.start = {{452, 556}, 0};
+    g.legs = {HintLeg{0.5f, {234, 505}, 90.0f, std::nullopt},
+              HintLeg{0.2f, {234, 490}, std::nullopt, std::nullopt}};
+    return g;
+}
+
+HintGesture pressGesture() {
+    HintGesture g;
+    g.start = {{86, 526}, 90};
+    g.startScale = Vec2{1, 1};
+    g.legs = {HintLeg{0.5f, {86, 490}, std::nullopt, Vec2{1, 0.9f}}};
+    return g;
+}
+
 // A point on the node's rectangle in its parent's space; a picture squeezed to no area
 // cannot be hit.
 bool hits(const Node& n, Vec2 p) {
@@ -81,6 +97,13 @@ bool PlayArea_3Wash::init() {
 
     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
     panel_->fun_setSettings();
+    idle_ = std::make_unique<IdleHint>(
+        *this, std::vector<HintHand*>{hand_.get()},
+        [this]() -> std::optional<HintStep> {
+            if (auto g = nextGesture()) return HintStep{hand_.get(), *g};
+            return std::nullopt;
+        },
+        panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
@@ -151,10 +174,10 @@ const Touch* PlayArea_3Wash::pickTouch(const std::vector<Touch>& touches) const 
 void PlayArea_3Wash::onTouchesBegan(const std::vector<Touch>& touches) {
     const Touch* t = pickTouch(touches);
     if (!t) return;
+    idle_->touched();
     st_.touchPoint = t->location;
     rig_->onTouchBegan(st_.touchPoint);
     const Vec2 p = st_.touchPoint;
-    if (st_.heldItem == 2) hand_->stop(); // the loose clothes follow this drag
 
     if (hits(*box_, p) && st_.powderState == 1) {
         audio().playEffect("buttons.ogg");
@@ -230,9 +253,9 @@ void PlayArea_3Wash::onTouchesEnded(const std::vector<Touch>& touches) {
         st_.heldItem = 0;
         box_->stopAllActions();
         box_->setPosition(app::dp(kBoxHome));
-        detergentHint();
+        idle_->showNow();
     } else if (st_.heldItem == 2) {
-        clothesHint();
+        idle_->showNow();
     }
     if (t->id == dragTouch_) dragTouch_ = -1;
 }
@@ -400,26 +423,36 @@ void PlayArea_3Wash::Navigate() {
 
 // --- Hints -------------------------------------------------------------------------
 
-void PlayArea_3Wash::clothesHint() {
+HintGesture PlayArea_3Wash::clothesGesture() const {
+    // Clothes let go short of the drum lie where they fell: the hand starts there.
+    if (st_.heldItem == 2) {
+        const Vec2 at = rig_->looseClothes()->position();
+        return HintGesture::carry({at.x / app::designScaleX(), at.y / app::designScaleY()}, 90,
+                                  kDrumPlace, 150);
+    }
     HintGesture g;
     g.start = {{685, 332}, 0};
     g.legs = {HintLeg{0.5f, {415, 299}, 110.0f, std::nullopt},
               HintLeg{0.2f, {370, 260}, 150.0f, std::nullopt}};
-    hand_->start(g);
+    return g;
+}
+
+std::optional<HintGesture> PlayArea_3Wash::nextGesture() const {
+    if (st_.heldItem == 1) return std::nullopt;
+    if (st_.clothesState == 1) return clothesGesture();
+    if (st_.powderState == 1) return detergentGesture();
+    if (st_.machineState == 1 || st_.machineState == 3) return pressGesture();
+    return std::nullopt;
+}
+
+void PlayArea_3Wash::clothesHint() {
+    hand_->start(clothesGesture());
 }
 
 void PlayArea_3Wash::detergentHint() {
-    HintGesture g;
-    g.start = {{452, 556}, 0};
-    g.legs = {HintLeg{0.5f, {234, 505}, 90.0f, std::nullopt},
-              HintLeg{0.2f, {234, 490}, std::nullopt, std::nullopt}};
-    hand_->start(g);
+    hand_->start(detergentGesture());
 }
 
 void PlayArea_3Wash::pressHint() {
-    HintGesture g;
-    g.start = {{86, 526}, 90};
-    g.startScale = Vec2{1, 1};
-    g.legs = {HintLeg{0.5f, {86, 490}, std::nullopt, Vec2{1, 0.9f}}};
-    hand_->start(g);
+    hand_->start(pressGesture());
 }

@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "frame/Completion.h"
 #include "frame/HintHand.h"
+#include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
 #include "puppet/CharacterRig.h"
 
@@ -90,11 +91,17 @@ class PlayArea_3Wash : public eng::Layer {
     // To a new kitchen through a 0.5 s fade.
     void Navigate();
 
+    // The gesture for the step the laundry waits for now: the clothes into the drum, the
+    // detergent into the drawer, the power button; none while the machine or a timed step
+    // is busy.
+    std::optional<HintGesture> nextGesture() const;
+
     // --- State and nodes (tests, the runner) -----------------------------------------
     const WashState& state() const { return st_; }
     CharacterRig& rig() const { return *rig_; }
     SettingsPanel& panel() const { return *panel_; }
     HintHand& hintHand() const { return *hand_; }
+    IdleHint& idleHint() const { return *idle_; }
     Completion& completion() const { return *done_; }
     eng::Layer* machineGroup() const { return group_.get(); }
     eng::Sprite* machine() const { return machine_.get(); }
@@ -124,6 +131,7 @@ class PlayArea_3Wash : public eng::Layer {
     void clothesHint();
     void detergentHint();
     void pressHint();
+    HintGesture clothesGesture() const;
     void startShaking(eng::Node& n);
 
     WashState st_;
@@ -131,6 +139,7 @@ class PlayArea_3Wash : public eng::Layer {
     std::unique_ptr<CharacterRig> rig_;
     std::unique_ptr<SettingsPanel> panel_;
     std::unique_ptr<HintHand> hand_;
+    std::unique_ptr<IdleHint> idle_;
     std::unique_ptr<Completion> done_;
     eng::LayerPtr group_;
     eng::SpritePtr background_, machine_, drum_, openDoor_, closedDoor_, power_, heap_, drawer_,

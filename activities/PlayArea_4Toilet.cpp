@@ -30,20 +30,26 @@ constexpr Vec2 kStandingRoot{0, 250};
 constexpr Vec2 kBinMouth{759, 114};
 constexpr Vec2 kLanguagePlace{925, 611};
 
-// A step's hand gesture: wait, start pose, grow, the legs, wait, shrink.
+// A step's hand gesture: wait, start pose, grow, the legs, wait, shrink. The fingertip
+// goes where the child has to touch: on the roll, then a little tug, then onto the wipe
+// target, where the paper is taken; down the chain, which a tap anywhere pulls.
 HintGesture paperGesture() {
     HintGesture g;
-    g.start = {{966, 311}, 90};
-    g.legs = {HintLeg{0.2f, {966, 325}, 90.0f, std::nullopt},
-              HintLeg{0.5f, {822, 256}, 150.0f, std::nullopt}};
+    g.start = {kRollPlace, 90, true};
+    g.legs = {HintLeg{0.2f, kRollPlace + Vec2{0, 14}, 90.0f, std::nullopt, true},
+              HintLeg{0.5f, kWipePlace, 150.0f, std::nullopt, true}};
     return g;
 }
 
 HintGesture flushGesture() {
     HintGesture g;
-    g.start = {{775, 712}, 90};
-    g.legs = {HintLeg{0.2f, {775, 603}, 90.0f, std::nullopt}};
+    g.start = {{765, 700}, 90, true};
+    g.legs = {HintLeg{0.2f, {765, 600}, 90.0f, std::nullopt, true}};
     return g;
+}
+
+Vec2 design(Vec2 w) {
+    return {w.x / app::designScaleX(), w.y / app::designScaleY()};
 }
 
 } // namespace
@@ -123,6 +129,9 @@ bool PlayArea_4Toilet::init() {
     Create_HandWash();
     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
     panel_->fun_setSettings();
+    idle_ = std::make_unique<IdleHint>(
+        *this, std::vector<HintHand*>{hand_.get(), wash_.hand.get()}, [this] { return nextStep(); },
+        panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
@@ -213,6 +222,27 @@ void PlayArea_4Toilet::Flush_Indication() {
     hand_->start(flushGesture());
 }
 
+std::optional<HintStep> PlayArea_4Toilet::nextStep() const {
+    if (st_.isHandWashOpen == 1) {
+        if (st_.heldItem != 0) return std::nullopt;
+        if (auto g = handWashGesture()) return HintStep{wash_.hand.get(), *g};
+        return std::nullopt;
+    }
+    if (st_.heldItem == 1) {
+        // Paper let go short of the wipe lies where it fell; the next drag takes it on.
+        return HintStep{hand_.get(),
+                        HintGesture::carry(design(paper_->position()), 90, kWipePlace, 150, 0.5f)};
+    }
+    if (st_.tissueStage == 1) return HintStep{hand_.get(), paperGesture()};
+    if (st_.flushStage == 1) return HintStep{hand_.get(), flushGesture()};
+    // The bubble, once it has popped up: before the toilet, and again after the flush.
+    if (bubble_->scaleX() > 0 && bubble_->position() != app::offScreen()) {
+        const Rect r = bubble_->boundingBox();
+        return HintStep{hand_.get(), HintGesture::press(design({r.midX(), r.midY()}))};
+    }
+    return std::nullopt;
+}
+
 void PlayArea_4Toilet::cal_flush_popup() {
     bubble_->stopAllActions();
     bubble_->setAnchorPoint({1, 0});
@@ -246,11 +276,11 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
     // of the first finger's hand; it only moves the eyes and may open the language popup.
     const bool holding = st_.heldItem == 2 || st_.heldItem == 3;
     const Touch& t = touches.front();
+    idle_->touched();
     if (!holding) holdTouch_ = t.id;
     st_.touchPoint = t.location;
     rig_->onTouchBegan(st_.touchPoint);
     const Vec2 p = st_.touchPoint;
-    if (st_.heldItem == 1) hand_->stop(); // the paper left lying follows this touch
 
     if (holding) {
         // nothing but the language button below
@@ -338,7 +368,7 @@ void PlayArea_4Toilet::onTouchesEnded(const std::vector<Touch>& touches) {
     rig_->onTouchEnded(st_.touchPoint);
     // A release while the paper is held leaves it where it is: the next move brings it
     // back under the finger, and meanwhile the hand shows the way to the wipe again.
-    if (st_.heldItem == 1) hand_->start(paperGesture());
+    if (st_.heldItem == 1) idle_->showNow();
     if (st_.heldItem == 2 || st_.heldItem == 3) handWashTouchEnded();
 }
 

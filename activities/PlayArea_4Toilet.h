@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "frame/Completion.h"
 #include "frame/HintHand.h"
+#include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
 #include "puppet/CharacterRig.h"
 
@@ -119,12 +120,18 @@ class PlayArea_4Toilet : public eng::Layer {
     void towelHint();
     // The hint for whatever step is still open, after the child let go of something.
     void nextHandWashHint();
+    // The gesture for the hand-washing step still open (none once the hands are dry).
+    std::optional<HintGesture> handWashGesture() const;
+    // What the toilet waits for now, and which hand shows it: the bubble, the paper to the
+    // wipe, the chain, the bubble again, then the hand-washing steps.
+    std::optional<HintStep> nextStep() const;
 
     // --- State and nodes (tests, the runner) ---------------------------------------
     const ToiletState& state() const { return st_; }
     CharacterRig& rig() const { return *rig_; }
     SettingsPanel& panel() const { return *panel_; }
     HintHand& hintHand() const { return *hand_; }
+    IdleHint& idleHint() const { return *idle_; }
     Completion& completion() const { return *done_; }
     const HandWashView& handWash() const { return wash_; }
     eng::Sprite* background() const { return background_.get(); }
@@ -149,6 +156,7 @@ class PlayArea_4Toilet : public eng::Layer {
     std::unique_ptr<CharacterRig> rig_;
     std::unique_ptr<SettingsPanel> panel_;
     std::unique_ptr<HintHand> hand_;
+    std::unique_ptr<IdleHint> idle_;
     std::unique_ptr<Completion> done_;
     HandWashView wash_;
     int holdTouch_ = 0; // id of the touch holding the soap or the towel

@@ -55,6 +55,30 @@ void addSpin(HintGesture& g, Vec2 at, float from, float duration) {
             HintLeg{duration / 3, at, from + 120.0f * static_cast<float>(i), std::nullopt});
 }
 
+HintGesture soapGesture() {
+    HintGesture g;
+    g.start = {{428, 92}, 180};
+    g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
+    addSpin(g, kHands, 180, 0.5f);
+    return g;
+}
+
+HintGesture tapGesture() {
+    HintGesture g;
+    g.start = {{91, 519}, 0};
+    g.grow = 0.5f;
+    g.legs.push_back(HintLeg{0.5f, {177, 519}, 0.0f, std::nullopt});
+    return g;
+}
+
+HintGesture towelGesture() {
+    HintGesture g;
+    g.start = {{814, 112}, 180};
+    g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
+    addSpin(g, kHands, 180, 0.5f);
+    return g;
+}
+
 } // namespace
 
 Vec2 foamPlace(int bubble) {
@@ -188,43 +212,28 @@ void PlayArea_4Toilet::call_flushview() {
 }
 
 void PlayArea_4Toilet::soapHint() {
-    HintGesture g;
-    g.start = {{428, 92}, 180};
-    g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
-    addSpin(g, kHands, 180, 0.5f);
-    wash_.hand->start(g);
+    wash_.hand->start(soapGesture());
 }
 
 void PlayArea_4Toilet::tapHint() {
-    HintGesture g;
-    g.start = {{91, 519}, 0};
-    g.grow = 0.5f;
-    g.legs.push_back(HintLeg{0.5f, {177, 519}, 0.0f, std::nullopt});
-    wash_.hand->start(g);
+    wash_.hand->start(tapGesture());
 }
 
 void PlayArea_4Toilet::towelHint() {
-    HintGesture g;
-    g.start = {{814, 112}, 180};
-    g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
-    addSpin(g, kHands, 180, 0.5f);
-    wash_.hand->start(g);
+    wash_.hand->start(towelGesture());
+}
+
+std::optional<HintGesture> PlayArea_4Toilet::handWashGesture() const {
+    if (st_.isDried == 1) return std::nullopt;
+    if (st_.isRinsed == 1) return st_.isTapOpen == 1 ? tapGesture() : towelGesture();
+    if (st_.isSoaped == 1) return tapGesture();
+    return soapGesture();
 }
 
 // A child who lets go of the soap or the towel too early, or who opened the tap before
 // soaping, is shown again where to go on, never left without a hint.
 void PlayArea_4Toilet::nextHandWashHint() {
-    if (st_.isDried == 1) return;
-    if (st_.isRinsed == 1) {
-        if (st_.isTapOpen == 1)
-            tapHint();
-        else
-            towelHint();
-    } else if (st_.isSoaped == 1) {
-        tapHint();
-    } else {
-        soapHint();
-    }
+    if (auto g = handWashGesture()) wash_.hand->start(*g);
 }
 
 void PlayArea_4Toilet::handWashTouchBegan() {

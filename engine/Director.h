@@ -81,6 +81,8 @@ class Director {
     void touchesEnded(std::span<const ViewTouch> touches);
     void touchesCancelled(std::span<const ViewTouch> touches);
     void backKey();
+    // Fingers on the screen now, whether a menu or the layers follow them.
+    size_t touchesHeld() const { return touches_.size(); }
 
   private:
     enum class Phase { Began, Moved, Ended, Cancelled };

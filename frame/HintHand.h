@@ -1,6 +1,7 @@
 #pragma once
 // The pointing hand that shows the child the next step: "Kitchen_HAND.png", made at
-// scale 0, looping a gesture until the child grabs something.
+// scale 0, looping a gesture until the child touches the screen (frame/IdleHint brings
+// it back after a quiet wait).
 //
 // One loop, repeated forever (s̄ is the mean design scale):
 //   wait 0.2 s; turn and jump at once to the start pose (and take the start scale, if
@@ -8,6 +9,9 @@
 //   position, turning to its rotation and/or scaling, together, in its duration); wait 0.1 s;
 //   shrink to 0 in 0.2 s.
 // The common gesture has one leg of 0.5 s to the end pose (a loop of 1.2 s).
+// A pose or leg may name where the fingertip goes instead of the hand's centre: the
+// picture's index finger points right, its tip at the middle of the right edge, a little
+// above the centre line.
 //
 // Build options per scene: kitchen {(657, 425), hidden}; tooth brushing {parked,
 // rotation 90, hidden}; laundry and toilet the defaults ((657, 425), hidden by scale 0).
@@ -21,10 +25,12 @@
 #include <optional>
 #include <vector>
 
-// A design position and a rotation in degrees (positive clockwise).
+// A design position and a rotation in degrees (positive clockwise; 0 points right, 90
+// down). `tip`: the position is where the fingertip points, not the hand's centre.
 struct HintPose {
     eng::Vec2 position;
     float rotation = 0;
+    bool tip = false;
 };
 
 // One movement of the gesture. Unset parts are left as they are.
@@ -33,6 +39,7 @@ struct HintLeg {
     eng::Vec2 position;             // design point to move to
     std::optional<float> rotation;  // turn to this angle meanwhile
     std::optional<eng::Vec2> scale; // scale to these factors of the design scale meanwhile
+    bool tip = false;               // `position` is the fingertip's goal, not the centre's
 };
 
 struct HintGesture {
@@ -42,6 +49,13 @@ struct HintGesture {
     std::vector<HintLeg> legs;
     // The common gesture: start pose, then in 0.5 s to the end pose while turning.
     static HintGesture between(HintPose from, HintPose to);
+    // A press: the fingertip comes down on `target` (design point) along the pointing
+    // direction `rotation`, from 40 points back.
+    static HintGesture press(eng::Vec2 target, float rotation = 90);
+    // A carry: the fingertip rests on `from`, then moves to `to` in `duration`, turning
+    // from `fromRotation` to `toRotation`.
+    static HintGesture carry(eng::Vec2 from, float fromRotation, eng::Vec2 to, float toRotation,
+                             float duration = 0.7f);
 };
 
 class HintHand {
@@ -74,6 +88,11 @@ class HintHand {
     bool isRunning() const;
 
     eng::Sprite* sprite() const { return hand_.get(); }
+    // Where the fingertip is now, in the parent's space (window points for a scene layer).
+    eng::Vec2 fingertip() const;
+    // The fingertip's offset from the hand's centre at the mean design scale, turned by
+    // `rotation` (window points).
+    eng::Vec2 tipOffset(float rotation) const;
     // Length of one loop of `g` in seconds.
     static float loopDuration(const HintGesture& g);
 

@@ -211,7 +211,8 @@ TEST_F(BrushingTest, StrokesCountAnywhereAndAddUpOverGrabs) {
     releaseBrush();
     game->frames(1);
     EXPECT_EQ(st().isBubbleStarted, 0);
-    EXPECT_FALSE(b->hintHand().isRunning());
+    // The brush went home before the teeth were clean: the hand shows the brushing again.
+    expectHint(Hint::Brush);
 
     grabBrush();
     scrub(100);
@@ -349,8 +350,13 @@ TEST_F(BrushingTest, AGlassLetGoShortOfItsGoalGoesHomeAndTheHandShowsTheWayAgain
     EXPECT_EQ(st().glassPlace, 1);
     expectHint(Hint::GlassToTap);
     carryGlass(kAtTap);
-    carryGlass({720, 420}); // beside the mouth
+    carryGlass({720, 420}); // beside the mouth, still empty: the tap fills it at home
     EXPECT_EQ(st().glassPlace, 1);
+    expectHint(Hint::TapKnob);
+    pressKnob();
+    game->wait(1.4);
+    pressKnob();
+    carryGlass({720, 420}); // filled, beside the mouth again
     expectHint(Hint::GlassHomeToMouth);
 }
 

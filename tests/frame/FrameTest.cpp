@@ -2,6 +2,7 @@
 // screen, on the virtual clock. The window is 2048 x 1152 (design scale 2 x 1.5).
 
 #include "frame/HintHand.h"
+#include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
 
 #include "app/Design.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using eng::Vec2;
@@ -49,12 +51,18 @@ class FrameArea : public eng::Layer {
         addChild(eng::Menu::create(mini), 5);
         if (areaSetup().kind == Kind::Kitchen) panel->setMiniGameButton(mini);
         hand = std::make_unique<HintHand>(*this);
+        idle = std::make_unique<IdleHint>(
+            *this, std::vector<HintHand*>{hand.get()}, [this] { return step; }, panel.get());
         panel->applySoundSwitch();
         setKeypadEnabled(true);
+        setTouchEnabled(true);
         return true;
     }
     void keyBackClicked() override { playAreaBackKey(langauge3); }
+    void onTouchesBegan(const std::vector<eng::Touch>&) override { idle->touched(); }
 
+    std::optional<HintStep> step; // what the area waits for
+    std::unique_ptr<IdleHint> idle;
     int isBookOpen = 0;
     std::unique_ptr<SettingsPanel> panel;
     std::unique_ptr<HintHand> hand;
@@ -439,6 +447,63 @@ TEST_F(FrameTest, HintHandPlaysLongerGesturesWithScaleLegs) {
     // Restarting replaces the loop rather than adding one.
     area->hand->start({{685, 332}, 0}, {{415, 299}, 110});
     EXPECT_EQ(hand->numberOfRunningActions(), 1u);
+}
+
+// --- The quiet wait -------------------------------------------------------------------------
+
+TEST_F(FrameTest, AfterTheQuietWaitTheHandShowsTheNextStepAndAnyTouchStopsIt) {
+    start();
+    HintHand& hand = *area->hand;
+    area->step = HintStep{&hand, HintGesture::press({300, 300})};
+    const double wait = HintHand::kIdleDelay;
+    at(wait - 2 * kFrame);
+    EXPECT_FALSE(hand.isRunning());
+    at(wait + 2 * kFrame);
+    ASSERT_TRUE(hand.isRunning());
+    // The fingertip comes down on the step's point, whatever the window's shape.
+    at(wait + HintHand::kPreWait + HintHand::kGrow + 0.3 + 2 * kFrame);
+    EXPECT_NEAR(hand.fingertip().x, app::dx(300), 0.5f);
+    EXPECT_NEAR(hand.fingertip().y, app::dy(300), 0.5f);
+
+    // A finger down stops it at once and holds it off for as long as it stays.
+    game->down(700, 600);
+    EXPECT_FALSE(hand.isRunning());
+    EXPECT_EQ(hand.sprite()->position(), app::offScreen());
+    game->wait(wait + 2);
+    EXPECT_FALSE(hand.isRunning());
+    game->up(700, 600);
+    game->wait(wait - 0.1);
+    EXPECT_FALSE(hand.isRunning());
+    game->wait(0.2);
+    ASSERT_TRUE(hand.isRunning());
+
+    // A button's touch (a menu takes it, the layer never sees it) stops it as well.
+    eng::Vec2 b = game->centreOf(*area->mini);
+    game->down(b.x, b.y);
+    game->frames(1);
+    EXPECT_FALSE(hand.isRunning());
+    game->up(b.x, b.y);
+}
+
+TEST_F(FrameTest, NoHintWhileTheSceneWaitsForNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameArea&)> set;
+    } cases[] = {
+        {"no step", [](FrameArea& a) { a.step.reset(); }},
+        {"touches off", [](FrameArea& a) { a.setTouchEnabled(false); }},
+        {"language popup open", [](FrameArea&) { var_lang_open = 10; }},
+        {"settings panel open", [](FrameArea& a) { a.panel->setPanelOpen(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        area->step = HintStep{area->hand.get(), HintGesture::press({300, 300})};
+        c.set(*area);
+        game->wait(HintHand::kIdleDelay * 3);
+        EXPECT_FALSE(area->hand->isRunning());
+        var_lang_open = 0;
+    }
 }
 
 } // namespace

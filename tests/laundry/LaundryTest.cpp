@@ -361,7 +361,8 @@ TEST_F(LaundryTest, AnythingLetGoShortOfItsGoalHasTheHandPointAgain) {
     ASSERT_EQ(w->state().heldItem, 2);
     ASSERT_TRUE(w->hintHand().isRunning());
     game->wait(0.25);
-    expectNear(hand->position(), app::dp(685, 332), 2); // the clothes hint
+    // The clothes hint, from where the clothes lie.
+    expectNear(hand->position() + w->hintHand().tipOffset(hand->rotation()), app::dp(700, 600), 2);
     // The next drag carries the clothes on and sends the hand away.
     const Vec2 elsewhere = app::dp(900, 100);
     game->down(elsewhere.x, elsewhere.y);

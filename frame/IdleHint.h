@@ -1,0 +1,63 @@
+#pragma once
+// The rule every play area follows for its hint hand: while the scene waits for the child
+// and no finger has touched the screen for HintHand::kIdleDelay seconds, the hand shows the
+// next step; the first touch stops it. The scene says what its next step is (which hand
+// and what gesture, or nothing while it is busy); the timing lives here.
+//
+// Typical use in a play area:
+//     idle_ = std::make_unique<IdleHint>(*this, std::vector{hand_.get()},
+//                                        [this] { return nextStep(); }, panel_.get());
+//     ... at the top of onTouchesBegan: idle_->touched();
+//     ... where a step starts or an item goes home: idle_->showNow();
+//
+// The scene layer owns it (a std::unique_ptr member); its timer ("IdleHint", every frame)
+// is scheduled on that layer and ends with it.
+
+#include "engine/Layer.h"
+#include "frame/HintHand.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class SettingsPanel;
+
+// A step the child can take now, shown by `hand` playing `gesture`.
+struct HintStep {
+    HintHand* hand = nullptr;
+    HintGesture gesture;
+};
+
+class IdleHint {
+  public:
+    static constexpr const char* kTimer = "IdleHint";
+    using NextStep = std::function<std::optional<HintStep>()>;
+
+    // `hands`: every hand of the scene (a touch stops them all). `panel`, if given: no hint
+    // while it is open or leaving.
+    IdleHint(eng::Layer& scene, std::vector<HintHand*> hands, NextStep next,
+             const SettingsPanel* panel = nullptr);
+    IdleHint(const IdleHint&) = delete;
+    IdleHint& operator=(const IdleHint&) = delete;
+
+    // A touch began on the scene: the hands stop and the quiet wait starts again.
+    void touched();
+    // Shows the next step at once (a step that has just begun, an item sent home); false
+    // when the scene waits for nothing now.
+    bool showNow();
+    // True while the scene waits for the child: it takes touches, and neither the language
+    // popup, nor the settings panel, nor a screen change is under way.
+    bool waiting() const;
+    // Seconds since the last finger left the screen (or since the build).
+    float quiet() const { return quiet_; }
+
+  private:
+    void tick(float dt);
+
+    eng::Layer* scene_;
+    std::vector<HintHand*> hands_;
+    NextStep next_;
+    const SettingsPanel* panel_;
+    float quiet_ = 0;
+    bool seenTouch_ = false; // the fingers now down were seen by the scene (or handled here)
+};
