@@ -93,6 +93,46 @@ TEST_F(NativeSessionTest, HostDrivesAWholeSession) {
     EXPECT_TRUE(host_->calls().empty());
 }
 
+// Pause mutes and holds the frame loop, resume restores the sound from the switch; a
+// cancelled touch presses nothing.
+TEST_F(NativeSessionTest, PauseResumeAndCancelReachTheGame) {
+    native_session::init(1024, 768);
+    frames(30);
+    tap(538, 768 - 203); // to the main screen
+    frames(30);
+    eng::Audio& audio = native_session::engine()->audio();
+    host_->clear();
+    tap(700, 768 - 484); // the play button: the character selection 0.5 s later
+    native_session::pause();
+    EXPECT_EQ(audio.musicVolume(), 0);
+    EXPECT_EQ(audio.effectsVolume(), 0);
+    frames(120);
+    EXPECT_TRUE(host_->calls().empty());
+    native_session::resume();
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
+    frames(90);
+    EXPECT_EQ(host_->methods(),
+              (std::vector<std::string>{"showInterstitialAd", "mainScreenFalse", "showMore"}));
+
+    // The back button (72, 602) fires as a touch ends on it, not when it is cancelled.
+    host_->clear();
+    native_session::touchBegin(1, 72, 768 - 602);
+    native_session::touchBegin(2, 60, 768 - 60);
+    frames(1);
+    native_session::touchCancel(2, 60, 768 - 60);
+    native_session::touchCancel(1, 72, 768 - 602);
+    native_session::touchEnd(1, 72, 768 - 602);
+    frames(90);
+    EXPECT_TRUE(host_->calls().empty());
+    native_session::touchBegin(1, 72, 768 - 602);
+    frames(1);
+    native_session::touchEnd(1, 72, 768 - 602);
+    frames(90);
+    EXPECT_EQ(host_->methods(),
+              (std::vector<std::string>{"mainScreenTrue", "showMore", "call_multilang"}));
+}
+
 TEST_F(NativeSessionTest, InputBeforeInitIsIgnored) {
     native_session::touchBegin(0, 10, 10);
     native_session::keyBack();
