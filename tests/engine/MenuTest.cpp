@@ -62,6 +62,25 @@ TEST_F(Menus, ItemShowsItsSelectedPictureWhileHeld) {
     EXPECT_TRUE(layer_->events.empty());
 }
 
+// Where the finger lifts decides, even when no move came before the end: off the item (or
+// on another item of the same menu) nothing fires.
+TEST_F(Menus, AFingerLiftedOffTheItemFiresNothingEvenWithoutAMove) {
+    auto [menu, item] = button({200, 200}, "b");
+    auto other =
+        MenuItemImage::create("btn.png", "", [this](MenuItem*) { pressed_.push_back("o"); });
+    other->setPosition({400, 200});
+    menu->addChild(other);
+    down({200, 200});
+    up({300, 300});
+    down({200, 200});
+    up({400, 200});
+    EXPECT_TRUE(pressed_.empty());
+    EXPECT_FALSE(item->isSelected());
+    down({200, 200});
+    up({220, 215}); // still on it
+    EXPECT_EQ(pressed_, (std::vector<std::string>{"b"}));
+}
+
 TEST_F(Menus, DisabledItemNeitherReactsNorClaims) {
     auto [menu, item] = button({200, 200}, "b");
     item->setEnabled(false);
