@@ -40,6 +40,15 @@ Vec2 centreOf(const Node& n) {
     return design({r.midX(), r.midY()});
 }
 
+// Design point of the middle of a picture shown at the mean design scale, whatever scale
+// its pop has it at now (a hint taken at the start of the pop would aim at its corner).
+Vec2 poppedCentre(const Node& n) {
+    const float m = app::meanDesignScale();
+    const Size s = n.contentSize();
+    const Vec2 a = n.anchorPoint();
+    return design(n.position() + Vec2{(0.5f - a.x) * s.width * m, (0.5f - a.y) * s.height * m});
+}
+
 const char* bubbleTarget(int kind) {
     switch (kind) {
     case 1:
@@ -199,7 +208,7 @@ std::optional<HintStep> PlayArea_1::nextStep() {
     if (st_.isFull == 1) {
         // The suggestion bubble, once it has popped up.
         if (bubble_->scaleX() <= 0) return std::nullopt;
-        return step(HintGesture::press(centreOf(*bubble_)), false);
+        return step(HintGesture::press(poppedCentre(*bubble_)), false);
     }
     Sprite* lips = rig_->lips();
     for (int i = 0; i < kPlates && lips; ++i) {

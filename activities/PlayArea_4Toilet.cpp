@@ -52,6 +52,15 @@ Vec2 design(Vec2 w) {
     return {w.x / app::designScaleX(), w.y / app::designScaleY()};
 }
 
+// Design point of the middle of a picture shown at the mean design scale, whatever scale
+// its pop has it at now (a hint taken at the start of the pop would aim at its corner).
+Vec2 poppedCentre(const Node& n) {
+    const float m = app::meanDesignScale();
+    const eng::Size s = n.contentSize();
+    const Vec2 a = n.anchorPoint();
+    return design(n.position() + Vec2{(0.5f - a.x) * s.width * m, (0.5f - a.y) * s.height * m});
+}
+
 } // namespace
 
 bool PlayArea_4Toilet::init() {
@@ -236,10 +245,8 @@ std::optional<HintStep> PlayArea_4Toilet::nextStep() const {
     if (st_.tissueStage == 1) return HintStep{hand_.get(), paperGesture()};
     if (st_.flushStage == 1) return HintStep{hand_.get(), flushGesture()};
     // The bubble, once it has popped up: before the toilet, and again after the flush.
-    if (bubble_->scaleX() > 0 && bubble_->position() != app::offScreen()) {
-        const Rect r = bubble_->boundingBox();
-        return HintStep{hand_.get(), HintGesture::press(design({r.midX(), r.midY()}))};
-    }
+    if (bubble_->scaleX() > 0 && bubble_->position() != app::offScreen())
+        return HintStep{hand_.get(), HintGesture::press(poppedCentre(*bubble_))};
     return std::nullopt;
 }
 

@@ -136,6 +136,22 @@ class Driver {
         frames(1);
     }
 
+    // Waits up to `timeout` for the hint hand to show (it grows from nothing), then
+    // `after` seconds more, so a shot catches it on its way.
+    void waitForHint(double timeout, double after) {
+        double until = e_.time() + timeout;
+        for (;;) {
+            eng::Scene* scene = d().runningScene();
+            if (scene && findPicture(*scene, "Kitchen_HAND.png")) break;
+            if (e_.time() >= until) {
+                skip("no hint hand on " + screenOf(d()));
+                return;
+            }
+            frames(1);
+        }
+        wait(after);
+    }
+
     void back() {
         eng::logf("autoplay: t=%.2f back key", e_.time());
         d().backKey();
@@ -209,6 +225,15 @@ void tour(Driver& g) {
         if (g.tap({"Book_MENUBTN.png"})) {
             g.wait(1.5);
             g.shot("menu_book");
+            // One dish, the book closed, then a quiet wait: the hand shows the dish's way
+            // to the mouth.
+            if (g.tap({"Thumb_1.png"})) {
+                g.wait(1.0);
+                g.tap({"MenuBook_btn_close.png"});
+                g.wait(3.9);
+                g.waitForHint(1.0, 0.6);
+                g.shot("kitchen_dish_hint");
+            }
         }
     }
 
@@ -229,6 +254,23 @@ void tour(Driver& g) {
         g.shot(label);
         g.wait(2.5);
         g.shot(std::string(label) + "_later");
+        if (std::string(screen) == "PlayArea_2Brush") {
+            // The brush taken and let go before the teeth are clean: the hand comes back.
+            g.drag({162, 101}, {400, 300}, 0.3);
+            g.waitForHint(1.0, 0.5);
+            g.shot("tooth_brushing_hint_again");
+        } else if (std::string(screen) == "PlayArea_4Toilet") {
+            // The bubble pops up at 6 s and the hand presses it; seated, the hand shows the
+            // paper's way from the roll to the wipe.
+            g.wait(1.5);
+            g.waitForHint(2.0, 0.6);
+            g.shot("toilet_bubble_hint");
+            if (g.tap({"popup_3.png"})) {
+                g.wait(4.9);
+                g.waitForHint(1.0, 0.7);
+                g.shot("toilet_paper_hint");
+            }
+        }
     }
 
     if (app::hasScreen("PlayArea_5Mini_Main")) {

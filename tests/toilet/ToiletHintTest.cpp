@@ -102,6 +102,25 @@ TEST_F(ToiletTest, ThePaperHintPointsAtTheRollAndEndsWhereTheWipeIsTaken) {
     EXPECT_LT(distance(path->to, game->centreOf(*t->wipeTarget())), 10);
 }
 
+TEST_F(ToiletTest, TheBubbleHintPressesTheMiddleOfTheBubbleFromItsFirstPop) {
+    // No touch since the build: the hand comes with the bubble's first pop, while the
+    // bubble is still growing, and presses where it will be, before and after the flush.
+    for (bool flushed : {false, true}) {
+        SCOPED_TRACE(flushed ? "after the flush" : "before the toilet");
+        start();
+        if (flushed) {
+            wipe();
+            pullChain();
+        }
+        while (t->bubble()->scaleX() == 0)
+            game->frames(1);
+        auto path = followHand(*game, t->hintHand());
+        ASSERT_TRUE(path);
+        game->wait(0.5);
+        EXPECT_LT(distance(path->to, game->centreOf(*t->bubble())), 10);
+    }
+}
+
 TEST_F(ToiletTest, AfterAStrayTouchTheHandComesBackAfterTheQuietWait) {
     pose(false);
     game->wait(5.05);
