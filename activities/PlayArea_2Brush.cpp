@@ -217,6 +217,7 @@ void PlayArea_2Brush::grabGlass() {
     st_.heldItem = 2;
     hand_->stop();
     stopGlassActions();
+    finishFill();
     glassZ(50, 48, 49);
     placeGlass(st_.touchPoint);
 }
@@ -345,6 +346,8 @@ void PlayArea_2Brush::dropGlass() {
         if (st_.isTapOpen == 1) {
             st_.isGlassFilled = 1;
             glassWater_->runAction(scaleTo(1.0f, app::meanDesignScale()));
+        } else {
+            finishFill();
         }
     } else if (lips && overlaps(*glassFront_, *lips) && st_.glassVisitedTap == 1 &&
                st_.isBrushingDone == 1) {
@@ -372,6 +375,7 @@ void PlayArea_2Brush::dropGlass() {
     } else {
         st_.glassPlace = 1;
         stopGlassActions();
+        finishFill();
         glassZ(11, 6, 10);
         placeGlass(app::dp(kGlassHome));
         // Taking the glass sent the hand away; a glass let go short of its goal must not
@@ -457,6 +461,13 @@ void PlayArea_2Brush::stopGlassActions() {
     glassFront_->stopAllActions();
     glassBack_->stopAllActions();
     glassWater_->stopAllActions();
+}
+
+void PlayArea_2Brush::finishFill() {
+    const float full = app::meanDesignScale();
+    const float level = glassWater_->scaleY();
+    if (st_.isGlassFilled != 1 || level >= full) return;
+    glassWater_->runAction(scaleTo(1.0f * (full - level) / full, full));
 }
 
 void PlayArea_2Brush::stopBrushSound() {

@@ -113,6 +113,9 @@ class PlayArea_2Brush : public eng::Layer {
     void glassZ(int front, int back, int water);
     eng::Vec2 waterOffset() const;
     void stopGlassActions();
+    // A glass that holds water but was stopped while filling (grabbed, or set down again)
+    // fills up to the full level in what remains of its 1 s fill.
+    void finishFill();
     void stopBrushSound();
     void showLips(int frame);
 
