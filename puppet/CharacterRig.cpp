@@ -437,5 +437,7 @@ void CharacterRig::onTouchMoved(Vec2 p) {
 void CharacterRig::onTouchEnded(Vec2 p) {
     touchPoint_ = p;
     NormalEyeRotation();
-    armIdleReaction();
+    // The child is left alone only when the last finger lifts: a second finger let go
+    // while the first still holds something does not start the idle wait.
+    if (eng::director().touchesHeld() == 0) armIdleReaction();
 }

@@ -126,7 +126,8 @@ class CharacterRig {
     void onTouchBegan(eng::Vec2 touchPoint);
     // Touch moves: store the point, EyeRotation.
     void onTouchMoved(eng::Vec2 touchPoint);
-    // Touch ends: store the point, NormalEyeRotation, re-arm the idle reaction.
+    // Touch ends: store the point, NormalEyeRotation; re-arm the idle reaction when no
+    // finger is left on the screen.
     void onTouchEnded(eng::Vec2 touchPoint);
 
     // --- State -----------------------------------------------------------------------

@@ -306,6 +306,36 @@ TEST_F(BrushingTest, OpeningTheTapFillsAGlassThatVisitedItWhereItStandsAndTheMug
     }
 }
 
+// Under the running tap the glass fills in 1 s; taken away meanwhile, it does not stay
+// part-full: it fills up while carried, and once set down elsewhere.
+TEST_F(BrushingTest, AGlassTakenWhileItFillsStillEndsFull) {
+    struct Case {
+        const char* what;
+        bool letGo; // let go far from the tap right after taking it
+    };
+    for (const Case c : {Case{"carried", false}, Case{"set down", true}}) {
+        SCOPED_TRACE(c.what);
+        start();
+        walkIn();
+        const float full = app::meanDesignScale();
+        pressKnob();
+        carryGlass(kAtTap);
+        game->wait(0.3);
+        ASSERT_LT(b->glassWater()->scaleY(), 0.6f * full);
+        const Vec2 from = game->centreOf(*b->glassFront());
+        game->down(from.x, from.y);
+        game->frames(1);
+        game->move(kNowhere.x, kNowhere.y);
+        if (c.letGo) game->up(kNowhere.x, kNowhere.y);
+        game->wait(0.8);
+        EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), full);
+        if (!c.letGo) game->up(kNowhere.x, kNowhere.y);
+        game->frames(1);
+        EXPECT_EQ(st().glassPlace, 1);
+        EXPECT_FLOAT_EQ(b->glassWater()->scaleY(), full);
+    }
+}
+
 TEST_F(BrushingTest, TheIdleReactionComesBackAfterTheMugFillingLock) {
     walkIn();
     carryGlass(kAtTap);
@@ -385,6 +415,22 @@ TEST_F(BrushingTest, ASecondFingerDoesNotTakeOrDropTheHeldBrush) {
     EXPECT_EQ(st().brushStrokes, 3);
     releaseBrush();
     EXPECT_EQ(st().heldItem, 0);
+}
+
+// The idle reaction waits while any finger is on the screen: a second finger's lift
+// while the brush is held does not start the 8 s wait, the last finger's lift does.
+TEST_F(BrushingTest, OnlyTheLastFingersLiftRearmsTheIdleReaction) {
+    walkIn();
+    grabBrush();
+    EXPECT_FALSE(b->isScheduled(CharacterRig::kRightEye));
+    game->down(700, 600, 1);
+    game->frames(1);
+    game->up(700, 600, 1);
+    EXPECT_FALSE(b->isScheduled(CharacterRig::kRightEye));
+    game->wait(9);
+    EXPECT_EQ(st().heldItem, 1);
+    releaseBrush();
+    EXPECT_TRUE(b->isScheduled(CharacterRig::kRightEye));
 }
 
 TEST_F(BrushingTest, MovesWriteTheirPositionToTheLog) {
