@@ -568,6 +568,9 @@ TEST(LetterStrokes, LetterPicturesCoverTheirStrokes) {
 }
 
 TEST(AssetGenerator, TwoRunsGiveIdenticalPictures) {
+#ifdef HABITS_NO_ASSETGEN
+    GTEST_SKIP() << "this build has no asset generator: its pictures come from a native tree";
+#endif
     const std::string gen = std::string(HABITS_BINARY_DIR) + "/tools/assetgen/assetgen";
     REQUIRE_BUILT(fs::exists(gen), "generator not built");
     const fs::path out =
