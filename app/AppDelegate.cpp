@@ -68,6 +68,8 @@ void nativeInit(eng::Engine& engine, int width, int height) {
             }
         });
         engine.run(*a);
+        // A rewarded-video callback the host made before the engine existed.
+        host_callbacks::applyKeptAdCallback();
         return;
     }
     // The drawing context was lost and recreated: only the engine's drawing state is

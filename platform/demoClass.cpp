@@ -3,6 +3,7 @@
 #include "app/ViewScale.h"
 #include "engine/Engine.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -34,15 +35,6 @@ bool callMain(const char* method, std::vector<eng::HostArg> args = {}) {
                                   host_classes::mainActivitySignature(), args);
 }
 
-// Runs `task` on the engine's thread; with no engine the callback has nowhere to go.
-void onEngineThread(const char* what, std::function<void()> task) {
-    if (eng::Engine* e = eng::Engine::current()) {
-        e->post(std::move(task));
-    } else {
-        std::fprintf(stderr, "%s: no engine is running; ignored\n", what);
-    }
-}
-
 std::function<void()>& fullScreenAdHandler() {
     static std::function<void()> handler;
     return handler;
@@ -52,6 +44,34 @@ void storeAdAvailable(const char* text, bool available) {
     eng::messageBox(text, text);
     eng::store().setBool("isAdColonyAdAvailable", available);
     eng::store().flush();
+}
+
+// The rewarded-video callbacks, and the last one made while no engine ran.
+enum AdCallback : int { kNoAdCallback = 0, kAdAvailable = 1, kVideoShown = 2 };
+std::atomic<int> keptAdCallback{kNoAdCallback};
+
+void applyAdCallback(int kind) {
+    if (kind == kAdAvailable) storeAdAvailable("AdColony ad Available", true);
+    if (kind == kVideoShown) storeAdAvailable("AdColony Video Compelte", false);
+}
+
+// Hands a kept callback to the engine's thread (whoever takes it first applies it).
+void postKept(eng::Engine& e) {
+    if (int kind = keptAdCallback.exchange(kNoAdCallback))
+        e.post([kind] { applyAdCallback(kind); });
+}
+
+// On the engine's thread if an engine runs; else kept (the last one wins) for the first
+// initialisation.
+void adCallback(const char* what, int kind) {
+    if (eng::Engine* e = eng::Engine::current()) {
+        e->post([kind] { applyAdCallback(kind); });
+        return;
+    }
+    keptAdCallback.store(kind);
+    std::fprintf(stderr, "%s: no engine is running yet; kept for the game's start\n", what);
+    // The engine may have started meanwhile, after it looked for a kept callback.
+    if (eng::Engine* e = eng::Engine::current()) postKept(*e);
 }
 
 } // namespace
@@ -105,13 +125,15 @@ void ScaleMyView(const std::string& text) {
 }
 
 void isAdColonyAdAvailable() {
-    onEngineThread("isAdColonyAdAvailable",
-                   [] { storeAdAvailable("AdColony ad Available", true); });
+    adCallback("isAdColonyAdAvailable", kAdAvailable);
 }
 
 void AdColonyVideoShown() {
-    onEngineThread("AdColonyVideoShown",
-                   [] { storeAdAvailable("AdColony Video Compelte", false); });
+    adCallback("AdColonyVideoShown", kVideoShown);
+}
+
+void applyKeptAdCallback() {
+    applyAdCallback(keptAdCallback.exchange(kNoAdCallback));
 }
 
 } // namespace host_callbacks

@@ -36,8 +36,13 @@ class demoClass {
 
 // The host's native callbacks (declared by its bridge class AndroidJNI). Safe to call
 // from any thread: store writes and message boxes are handed to the engine's thread.
+// Ad SDKs report in the host's onCreate, before the surface and the engine exist: the
+// last rewarded-video callback made then is kept and applied by applyKeptAdCallback.
 namespace host_callbacks {
 void ScaleMyView(const std::string& text);
 void isAdColonyAdAvailable();
 void AdColonyVideoShown();
+// On the engine's thread, once the engine runs (the first native initialisation): the
+// rewarded-video callback kept from before, if any, shows its box and writes the store.
+void applyKeptAdCallback();
 } // namespace host_callbacks

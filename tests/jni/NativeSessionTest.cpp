@@ -133,6 +133,15 @@ TEST_F(NativeSessionTest, PauseResumeAndCancelReachTheGame) {
               (std::vector<std::string>{"mainScreenTrue", "showMore", "call_multilang"}));
 }
 
+// The ad SDK's report from the host's onCreate, before the surface exists, is applied by
+// the first initialisation: stored and flushed to the file.
+TEST_F(NativeSessionTest, AnAdCallbackBeforeInitIsAppliedByIt) {
+    host_callbacks::isAdColonyAdAvailable();
+    EXPECT_EQ(native_session::engine(), nullptr);
+    native_session::init(1024, 768);
+    EXPECT_NE(storeText().find("b isAdColonyAdAvailable 1"), std::string::npos) << storeText();
+}
+
 TEST_F(NativeSessionTest, InputBeforeInitIsIgnored) {
     native_session::touchBegin(0, 10, 10);
     native_session::keyBack();

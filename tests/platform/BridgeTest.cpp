@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -159,9 +160,41 @@ TEST(HostCallbacks, ScaleMyViewFromTheHostsThread) {
     EXPECT_TRUE(g.log().contains("90 View Scale"));
 }
 
-TEST(HostCallbacks, WithoutAnEngineTheyAreDropped) {
-    host_callbacks::isAdColonyAdAvailable();
-    host_callbacks::AdColonyVideoShown();
+// Ad SDKs report in the host's onCreate, before the engine exists: the last
+// rewarded-video callback made then (from the host's threads) is applied, once, when the
+// game starts.
+TEST(HostCallbacks, BeforeTheEngineTheLastAdCallbackIsKeptForTheStart) {
+    struct Case {
+        std::vector<void (*)()> before;
+        const char* box; // null: none
+        bool stored;
+    };
+    const Case cases[] = {
+        {{host_callbacks::AdColonyVideoShown, host_callbacks::isAdColonyAdAvailable},
+         "AdColony ad Available",
+         true},
+        {{host_callbacks::isAdColonyAdAvailable, host_callbacks::AdColonyVideoShown},
+         "AdColony Video Compelte",
+         false},
+        {{}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box ? c.box : "no callback");
+        for (auto* callback : c.before)
+            std::thread(callback).join();
+        HeadlessGame g;
+        if (!c.box) {
+            EXPECT_TRUE(g.log().boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(g.log().boxes().size(), 1u);
+        EXPECT_EQ(g.log().boxes()[0].first, c.box);
+        EXPECT_EQ(g.memoryStore()->getBool("isAdColonyAdAvailable", !c.stored), c.stored);
+        EXPECT_GE(g.memoryStore()->flushes(), 1);
+        g.frames(2);
+        EXPECT_EQ(g.log().boxes().size(), 1u);
+    }
+    // The view-height request needs no engine: it is a global the game reads later.
     host_callbacks::ScaleMyView("70");
     EXPECT_FLOAT_EQ(ScalePixels.load(), 69.0f);
     app::resetGlobals();
