@@ -53,10 +53,6 @@ constexpr LetterDotRow kO{{
 }};
 } // namespace
 
-bool isFixedLetter(int letter) {
-    return letter == 1 || letter == 9 || letter == 15;
-}
-
 const LetterDotRow* letterDots(int letter) {
     if (letter < 1 || letter > kLetterCount) {
         eng::logf("Letter dots: no letter %d (1..26)", letter);

@@ -9,11 +9,10 @@
 //
 // A, I and O are fixed (LetterDots.cpp). The other 23 letters are sampled from the stroke
 // file the letter pictures are drawn from (assets/letters/strokes.txt) and compiled in from
-// LetterDotsSampled.cpp, a generated file. The test LetterDotsTable.MatchesStrokeFile
-// checks it against a fresh sampling; after editing the strokes, regenerate it with
-//     HABITS_WRITE_LETTER_DOTS=1 test_minigames --gtest_filter=LetterDotsTable.*
-// Sampling: 32 points spread evenly by arc length over the letter's strokes; C is sampled
-// with 31 points and repeats its last one, so that its dots 30 and 31 share a point.
+// LetterDotsSampled.cpp, a file written by tools/letterdots (the sampling rule is there).
+// After editing the strokes, regenerate it with
+//     cmake --build --preset asan --target letter_dots
+// (any preset); the test LetterDotsTable.MatchesStrokeFile fails while it is stale.
 
 #include "engine/Geometry.h"
 
@@ -30,7 +29,9 @@ const LetterDotRow* letterDots(int letter);
 // design point (1000000, 1000000).
 eng::Vec2 letterDot(int letter, int dot);
 // True for the letters whose dots are fixed rather than sampled from the strokes (A, I, O).
-bool isFixedLetter(int letter);
+constexpr bool isFixedLetter(int letter) {
+    return letter == 1 || letter == 9 || letter == 15;
+}
 
 // The sampled rows, indexed by letter 1..26 (index 0 and the fixed letters are unused and
 // all zero). Defined in the generated LetterDotsSampled.cpp.

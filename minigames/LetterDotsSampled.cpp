@@ -1,5 +1,8 @@
-// Generated from assets/letters/strokes.txt by the test LetterDotsTable.MatchesStrokeFile
-// (run with HABITS_WRITE_LETTER_DOTS=1); do not edit by hand. See LetterDots.h.
+// Generated from assets/letters/strokes.txt by tools/letterdots; do not edit by hand.
+// After editing the strokes, regenerate it with
+//     cmake --build --preset asan --target letter_dots
+// (any preset). The test LetterDotsTable.MatchesStrokeFile checks that it is current.
+// See LetterDots.h.
 // clang-format off
 #include "minigames/LetterDots.h"
 

@@ -2,11 +2,10 @@
 
 #include "minigames/LetterDots.h"
 #include "tools/assetgen/LetterStrokes.h"
+#include "tools/letterdots/LetterDotsTable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -29,62 +28,33 @@ assetgen::LetterStrokes loadStrokes() {
     return strokes;
 }
 
-// The dots a letter gets from its strokes (see LetterDots.h for the rule).
-std::vector<assetgen::StrokePoint> sampleLetter(const assetgen::LetterStrokes& s, int letter) {
-    if (letter == 3) {
-        auto pts = s.sample(letter, kLetterDots - 1);
-        if (!pts.empty()) pts.push_back(pts.back());
-        return pts;
-    }
-    return s.sample(letter, kLetterDots);
-}
-
-// The text of LetterDotsSampled.cpp for these strokes.
-std::string generateTable(const assetgen::LetterStrokes& s) {
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
-    out << "// Generated from assets/letters/strokes.txt by the test "
-           "LetterDotsTable.MatchesStrokeFile\n"
-           "// (run with HABITS_WRITE_LETTER_DOTS=1); do not edit by hand. See LetterDots.h.\n"
-           "// clang-format off\n"
-           "#include \"minigames/LetterDots.h\"\n\n"
-           "const std::array<LetterDotRow, kLetterCount + 1> kSampledLetterDots{{\n"
-           "    {}, // unused\n";
-    char buf[64];
-    for (int letter = 1; letter <= kLetterCount; ++letter) {
-        const char name = kLetters[letter - 1];
-        if (isFixedLetter(letter)) {
-            out << "    {}, // " << name << ": fixed, see LetterDots.cpp\n";
-            continue;
-        }
-        out << "    {{ // " << name << "\n";
-        for (const auto& p : sampleLetter(s, letter)) {
-            std::snprintf(buf, sizeof buf, "        {%.6ff, %.6ff},\n", p.x, p.y);
-            out << buf;
-        }
-        out << "    }},\n";
-    }
-    out << "}};\n";
+    out << in.rdbuf();
     return out.str();
 }
 
 } // namespace
 
+// The generated file is what the generator makes of the stroke file today, to the byte,
+// and the game's table holds the same points.
 TEST(LetterDotsTable, MatchesStrokeFile) {
     const auto strokes = loadStrokes();
-    if (const char* w = std::getenv("HABITS_WRITE_LETTER_DOTS"); w && std::string(w) == "1") {
-        std::ofstream(kTableFile) << generateTable(strokes);
-        GTEST_SKIP() << "wrote " << kTableFile;
-    }
+    const char* regenerate = "minigames/LetterDotsSampled.cpp is stale: regenerate it with\n"
+                             "    cmake --build --preset asan --target letter_dots\n"
+                             "(or the preset of this build)";
+    EXPECT_EQ(readFile(kTableFile), letterdots::tableSource(strokes)) << regenerate;
     for (int letter = 1; letter <= kLetterCount; ++letter) {
         if (isFixedLetter(letter)) continue;
-        const auto fresh = sampleLetter(strokes, letter);
+        const auto fresh = letterdots::sampleLetter(strokes, letter);
         ASSERT_EQ(fresh.size(), static_cast<size_t>(kLetterDots)) << kLetters[letter - 1];
         const LetterDotRow& row = kSampledLetterDots[static_cast<size_t>(letter)];
         for (int k = 0; k < kLetterDots; ++k) {
             const auto& want = fresh[static_cast<size_t>(k)];
             const auto got = row[static_cast<size_t>(k)];
             EXPECT_NEAR(got.x, want.x, 1e-3)
-                << kLetters[letter - 1] << " dot " << k << ": regenerate (see LetterDots.h)";
+                << kLetters[letter - 1] << " dot " << k << ": " << regenerate;
             EXPECT_NEAR(got.y, want.y, 1e-3) << kLetters[letter - 1] << " dot " << k;
         }
     }

@@ -1,3 +1,4 @@
-// The stroke reader is compiled into this test from its own source: the asset generator's
-// library is built only where Cairo is found, and the dot table must be checkable anywhere.
+// The stroke reader and the dot table's generator are compiled into this test from their
+// own sources, so that the dot table is checkable wherever the tests build.
 #include "tools/assetgen/LetterStrokes.cpp"
+#include "tools/letterdots/LetterDotsTable.cpp"
