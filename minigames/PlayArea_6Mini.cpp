@@ -31,9 +31,28 @@ constexpr Vec2 kLanguagePlace{925, 611};
 // Window point where both brushes wait, far out of sight.
 constexpr Vec2 kBrushPark{5454, 456645};
 constexpr uint8_t kDimmed = 100;
-// More prints than this in one move means a broken segment (a degenerate view scale):
+// A move longer than this many points means a broken segment (a degenerate view scale):
 // only the print under the finger is made.
 constexpr float kMaxPrints = 4096;
+// Design points between two prints of the drawing brush (60 points wide at 1024 x 768).
+constexpr float kPrintStep = 8;
+
+// The hand points down and to the right at the dots, from above the letter's stroke.
+constexpr float kHintRotation = 45;
+// The hand runs along the letter at a slow finger's pace, over at most this many dots of
+// one stroke; two dots further apart than kStrokeGap lie on different strokes.
+constexpr float kHintSpeed = 250;
+constexpr int kHintDots = 6;
+constexpr float kStrokeGap = 65;
+
+// Distance from `p` to the segment from `a` to `b`.
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    if (!(len2 > 1e-8f)) return p.distance(a);
+    const float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f);
+    return p.distance(a + ab * t);
+}
 
 bool hits(const Node& node, Vec2 p) {
     const Rect r = node.boundingBox();
@@ -101,6 +120,15 @@ bool PlayArea_6Mini::init() {
 
     panel_->applySoundSwitch();
 
+    HintHand::Options hand;
+    hand.parked = true;
+    hand.rotation = kHintRotation;
+    hand.visible = false;
+    hand.z = 11;
+    hint_ = std::make_unique<HintHand>(*this, hand);
+    idle_ = std::make_unique<IdleHint>(
+        *this, std::vector{hint_.get()}, [this] { return nextStep(); }, panel_.get());
+
     scheduleOnce(
         kTouchOn, [this](float) { Touch_On(); }, 1.0f);
     setTouchEnabled(false);
@@ -164,6 +192,11 @@ void PlayArea_6Mini::Load_Screen() {
         dot->setPosition(app::dp(letterDot(letter_, k)));
         dots_[static_cast<size_t>(k)] = dot;
     }
+    // Both pictures are round: the finger's way counts for a dot when it passes within the
+    // two radii of the dot's centre.
+    reach_ =
+        std::min(0.5f * (hitBrush_->boundingBox().size.width + dots_[0]->boundingBox().size.width),
+                 kMaxReach * s);
 }
 
 MenuItemImagePtr PlayArea_6Mini::makeButton(const char* picture, Vec2 at, MenuCallback cb,
@@ -182,6 +215,54 @@ void PlayArea_6Mini::Change_Alphabet() {
 
 void PlayArea_6Mini::Touch_On() {
     setTouchEnabled(true);
+    // Once at the start of the letter; later after each quiet spell (IdleHint).
+    idle_->showNow();
+}
+
+std::optional<HintStep> PlayArea_6Mini::nextStep() {
+    if (st_.isLetterDone == 1) return std::nullopt;
+    auto at = [this](int k) { return dots_[static_cast<size_t>(k)]->position(); };
+    auto visited = [this](int k) { return st_.dotVisited[static_cast<size_t>(k)] == 1; };
+    int from = -1;
+    float best = 0;
+    for (int k = 0; k < kLetterDots; ++k) {
+        if (visited(k)) continue;
+        if (!lastTouch_) {
+            from = k;
+            break;
+        }
+        const float d = at(k).distance(*lastTouch_);
+        if (from < 0 || d < best) from = k, best = d;
+    }
+    if (from < 0) return std::nullopt;
+    hintDot_ = from;
+
+    // Along the stroke in the dots' order, or back along it from a stroke's last dot.
+    const float gap = kStrokeGap * app::meanDesignScale();
+    auto run = [&](int step) {
+        std::vector<int> path;
+        for (int k = from + step; k >= 0 && k < kLetterDots && path.size() < kHintDots; k += step) {
+            if (at(k).distance(at(k - step)) > gap) break;
+            path.push_back(k);
+        }
+        return path;
+    };
+    std::vector<int> path = run(1);
+    if (path.empty()) path = run(-1);
+
+    // The fingertip runs from dot to dot.
+    const Vec2 start = letterDot(letter_, from);
+    if (path.empty()) return HintStep{hint_.get(), HintGesture::press(start, kHintRotation)};
+    HintGesture g;
+    g.start = {start, kHintRotation, true};
+    Vec2 prev = start;
+    for (int k : path) {
+        const Vec2 next = letterDot(letter_, k);
+        g.legs.push_back(HintLeg{std::max(0.1f, next.distance(prev) / kHintSpeed), next,
+                                 std::nullopt, std::nullopt, true});
+        prev = next;
+    }
+    return HintStep{hint_.get(), g};
 }
 
 void PlayArea_6Mini::pressButton(MenuItemImage& button, const char* key,
@@ -251,6 +332,8 @@ void PlayArea_6Mini::onTouchesBegan(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     const Touch& t = touches.front();
     st_.touchPoint = convertToNodeSpace(t.location);
+    lastTouch_ = st_.touchPoint;
+    idle_->touched();
     if (hits(*letterPic_, st_.touchPoint)) {
         st_.isDrawing = 1;
         // The first print takes the same shift as the moves' prints, so it lies under the
@@ -272,23 +355,30 @@ void PlayArea_6Mini::onTouchesMoved(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     const Touch& t = touches.front();
     st_.touchPoint = convertToNodeSpace(t.location);
+    lastTouch_ = st_.touchPoint;
     debugf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
     if (st_.isDrawing != 1) return;
 
+    // The way since the touch's previous event (for its first move: where it began).
+    const Vec2 previous = convertToNodeSpace(t.previousLocation);
     hitBrush_->setPosition(st_.touchPoint);
-    visitDots();
+    visitDots(previous, st_.touchPoint);
 
-    // Prints at unit steps from the previous touch point Q to this one P, so the line is
-    // continuous however fast the finger moves; always at least the print at P.
+    // Prints from the previous touch point Q to this one P, so the line is continuous
+    // however fast the finger moves; always at least the print at P. The prints lie 8
+    // points apart, under a seventh of the brush's width: they overlap by far more than
+    // they advance, so the crayon reads as one smooth line, and the canvas is spared the
+    // fat brush's sixty prints over every spot of the line that unit steps would cost.
     const Vec2 p = strokePoint(st_.touchPoint);
-    const Vec2 q = strokePoint(convertToNodeSpace(t.previousLocation));
+    const Vec2 q = strokePoint(previous);
     const float d = p.distance(q);
+    const float step = std::max(1.0f, kPrintStep * app::meanDesignScale());
     canvas_->begin();
     if (!std::isfinite(d) || d < 1e-4f || d > kMaxPrints) {
         print(p);
     } else {
-        for (int n = static_cast<int>(std::floor(d)); n >= 0; --n)
-            print(p + (q - p) * (static_cast<float>(n) / d));
+        for (int n = static_cast<int>(std::floor(d / step)); n >= 0; --n)
+            print(p + (q - p) * (static_cast<float>(n) * step / d));
     }
     canvas_->end();
     drawBrush_->setPosition(kBrushPark);
@@ -298,11 +388,11 @@ void PlayArea_6Mini::onTouchesMoved(const std::vector<Touch>& touches) {
         completeLetter();
 }
 
-void PlayArea_6Mini::visitDots() {
-    const Rect brush = hitBrush_->boundingBox();
+void PlayArea_6Mini::visitDots(Vec2 from, Vec2 to) {
     for (int k = 0; k < kLetterDots; ++k) {
         int& visited = st_.dotVisited[static_cast<size_t>(k)];
-        if (visited == 0 && dots_[static_cast<size_t>(k)]->boundingBox().intersectsRect(brush)) {
+        if (visited == 0 &&
+            distanceToSegment(dots_[static_cast<size_t>(k)]->position(), from, to) <= reach_) {
             visited = 1;
             debugf("%d", k);
         }
@@ -312,6 +402,7 @@ void PlayArea_6Mini::visitDots() {
 void PlayArea_6Mini::completeLetter() {
     audio().playEffect(format("Sound_Alpha_%d.ogg", letter_));
     st_.isLetterDone = 1;
+    hint_->stop();
     sparkle_->stopSystem();
     sparkle_->resetSystem();
     audio().playEffect("Partical_Big.ogg");
@@ -329,6 +420,7 @@ void PlayArea_6Mini::completeLetter() {
 void PlayArea_6Mini::onTouchesEnded(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     st_.touchPoint = touches.front().location;
+    lastTouch_ = convertToNodeSpace(touches.front().location);
 }
 
 void PlayArea_6Mini::keyBackClicked() {

@@ -5,17 +5,26 @@
 // the finger has passed over all 32 invisible dots of the letter (LetterDots.h), in any
 // order, the letter's sound and sparkles play and Next starts to pulse. Next, Previous
 // and Replay each build a fresh scene: the following, the preceding or the same letter.
+//
+// A dot counts when the finger's way passes within the reach of its centre (the hit
+// brush's radius plus the dot's): every move tests the whole segment from the touch's
+// previous point, so a fast finger misses nothing. The pointing hand shows the way along
+// the letter once the entry is done, and again after a quiet spell with the finger lifted
+// and the letter not yet done.
 
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Particles.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "frame/HintHand.h"
+#include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
 #include "minigames/LetterDots.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 // The scene's progress, all 0 when the layer is created.
 struct AlphabetState {
@@ -34,6 +43,13 @@ class PlayArea_6Mini : public eng::Layer {
     static constexpr const char* kPre = "Pre";
     static constexpr const char* kNext = "Next";
 
+    // Guard against a straight swipe: the reach is capped at 60 design points, well under
+    // half the narrowest letter but I (J: its dots span 175 points across their narrowest
+    // direction). One straight swipe visits only the dots within the reach of one line, so
+    // it cannot visit every dot of any letter but I, whose one stroke is itself a straight
+    // line. The dot table's test holds every letter to it.
+    static constexpr float kMaxReach = 60;
+
     // A new scene holding one new alphabet layer for Alphabet_Counter.
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_6Mini> create();
@@ -44,8 +60,11 @@ class PlayArea_6Mini : public eng::Layer {
     void Load_Screen();
     // Swaps the letter to its second picture ("mini_%d_2.png").
     void Change_Alphabet();
-    // Turns the layer's touches on (one second after the build).
+    // Turns the layer's touches on (one second after the build) and shows the hand.
     void Touch_On();
+    // The next step for the hand: along the letter from the unvisited dot nearest the
+    // last touch (from the first unvisited dot before any touch); none once it is done.
+    std::optional<HintStep> nextStep();
     // The buttons: click, press animation, and the matching scene change 0.2 s later.
     void ReplayAction(eng::MenuItem* = nullptr);
     void PreAction(eng::MenuItem* = nullptr);
@@ -79,6 +98,11 @@ class PlayArea_6Mini : public eng::Layer {
     eng::Menu* previousMenu() const { return preMenu_.get(); }
     eng::ParticleSystem* sparkle() const { return sparkle_.get(); }
     eng::Sprite* languageButton() const { return language_.get(); }
+    HintHand& hint() const { return *hint_; }
+    // The dot the hand's current gesture starts from; -1 before the first hint.
+    int hintDot() const { return hintDot_; }
+    // How near a dot's centre the finger's way must pass, in layer points.
+    float reach() const { return reach_; }
     const char* typeName() const override { return "PlayArea_6Mini"; }
 
   private:
@@ -92,7 +116,8 @@ class PlayArea_6Mini : public eng::Layer {
     // One print of the drawing brush into the canvas at canvas point `p` (between
     // begin and end of drawing).
     void print(eng::Vec2 p);
-    void visitDots();
+    // Visits every dot within the reach of the segment from `from` to `to` (layer points).
+    void visitDots(eng::Vec2 from, eng::Vec2 to);
     void completeLetter();
     void openLanguage();
 
@@ -105,4 +130,9 @@ class PlayArea_6Mini : public eng::Layer {
     eng::MenuItemImagePtr next_, pre_, replay_;
     eng::MenuPtr nextMenu_, preMenu_, replayMenu_;
     eng::ParticleSystemPtr sparkle_;
+    std::unique_ptr<HintHand> hint_;
+    std::unique_ptr<IdleHint> idle_;
+    int hintDot_ = -1;
+    float reach_ = 0;
+    std::optional<eng::Vec2> lastTouch_; // layer point of the latest touch event
 };

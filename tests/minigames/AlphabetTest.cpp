@@ -48,34 +48,47 @@ const assetgen::LetterStrokes& strokes() {
     return s;
 }
 
-// Traces every stroke of the letter as a child would: one touch per stroke, a move every
-// four design points along it. Each touch lands a point inside the stroke's start, so that
-// W's corner, which touches the gear button's, is not taken for a press of the gear.
-// With `off`, every point of the finger's way is that far beside the path.
-void traceLetter(HeadlessGame& g, int letter, Vec2 off = {0, 0}) {
+// Points every `spacing` design points along a stroke, by arc length, and its end.
+std::vector<Vec2> along(const assetgen::Stroke& stroke, double spacing) {
+    std::vector<Vec2> out;
+    double next = 0, walked = 0;
+    for (size_t i = 1; i < stroke.size(); ++i) {
+        const auto& a = stroke[i - 1];
+        const auto& b = stroke[i];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        while (len > 0 && next <= walked + len) {
+            const double t = (next - walked) / len;
+            out.push_back({static_cast<float>(a.x + (b.x - a.x) * t),
+                           static_cast<float>(a.y + (b.y - a.y) * t)});
+            next += spacing;
+        }
+        walked += len;
+    }
+    out.push_back({static_cast<float>(stroke.back().x), static_cast<float>(stroke.back().y)});
+    return out;
+}
+
+// Traces every stroke of the letter as a child would: one touch per stroke, lifted between
+// strokes, a move every `spacing` design points along it and, with `perFrame`, one frame
+// between moves. Each touch lands a point inside the stroke's start, so that W's corner,
+// which touches the gear button's, is not taken for a press of the gear. With `off`, every
+// point of the finger's way is that far beside the path.
+void traceLetter(HeadlessGame& g, int letter, Vec2 off = {0, 0}, double spacing = 4,
+                 bool perFrame = false) {
     // Design points (the strokes' and the offset's) to the window's.
-    auto at = [&off](double x, double y) {
-        return app::dp(static_cast<float>(x) + off.x, static_cast<float>(y) + off.y);
-    };
+    auto at = [&off](Vec2 p) { return app::dp(p + off); };
     for (const auto& stroke : strokes().strokes(letter)) {
         ASSERT_GE(stroke.size(), 2u);
-        const double len = std::hypot(stroke[1].x - stroke[0].x, stroke[1].y - stroke[0].y);
-        const double in = len > 0 ? 1.0 / len : 0;
-        Vec2 p = at(stroke[0].x + (stroke[1].x - stroke[0].x) * in,
-                    stroke[0].y + (stroke[1].y - stroke[0].y) * in);
-        g.down(p.x, p.y);
-        for (size_t i = 1; i < stroke.size(); ++i) {
-            const auto& a = stroke[i - 1];
-            const auto& b = stroke[i];
-            const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 4));
-            for (int k = 1; k <= steps; ++k) {
-                const double t = static_cast<double>(k) / steps;
-                p = at(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
-                g.move(p.x, p.y);
-            }
+        std::vector<Vec2> way = along(stroke, spacing);
+        const Vec2 first = at(along(stroke, 1).at(1));
+        g.down(first.x, first.y);
+        for (size_t i = 1; i < way.size(); ++i) {
+            if (perFrame) g.frames(1);
+            const Vec2 p = at(way[i]);
+            g.move(p.x, p.y);
         }
-        p = at(stroke.back().x, stroke.back().y);
-        g.up(p.x, p.y);
+        const Vec2 last = at(way.back());
+        g.up(last.x, last.y);
     }
 }
 
@@ -173,25 +186,193 @@ TEST_F(MiniGamesTest, TracingEachLetterAlongItsStrokesCompletesIt) {
     EXPECT_TRUE(game->log().contains("Done"));
 }
 
-// A small finger strays from the line: a trace that keeps about a finger's half-width
-// beside the path still finishes every letter (the first touch still lands on the letter
-// picture, which is what starts the tracing).
-TEST_F(MiniGamesTest, ASloppyTraceBesideThePathStillCompletesEveryLetter) {
-    const Vec2 offsets[] = {{18, 0}, {0, -18}, {13, 13}, {-13, -13}};
+// A small finger strays from the line and moves fast: a trace kept beside the path, at a
+// child's speed (about 1,500 points a second, a touch sample every frame, 25 points apart),
+// lifting between strokes, finishes every letter; so does one anywhere inside the painted
+// stroke (its outline is 68 points wide), and one with samples 45 points apart (the dots
+// are tested along the whole way between samples). The first touch still lands on the
+// letter picture, which is what starts the tracing.
+TEST_F(MiniGamesTest, ATraceBesideTheLineAtAChildsSpeedCompletesEveryLetter) {
+    const char* all = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    struct Case {
+        const char* letters;
+        Vec2 off;
+        double spacing;
+    } cases[] = {
+        // 20 points off down-right and up-left; 32 off, near the painted edge.
+        {all, {14.2f, -14.2f}, 25}, {all, {-14.2f, 14.2f}, 25}, {all, {-22.6f, -22.6f}, 25},
+        {"ABS", {20, 0}, 45},       {"ABS", {0, -20}, 45},
+    };
     alphabet(1);
-    for (const Vec2 off : offsets) {
-        for (int letter = 1; letter <= kLetterCount; ++letter) {
-            SCOPED_TRACE(testing::Message()
-                         << "letter " << letter << " off " << off.x << "," << off.y);
+    for (const Case& c : cases) {
+        for (const char* l = c.letters; *l; ++l) {
+            const int letter = *l - 'A' + 1;
+            SCOPED_TRACE(testing::Message() << *l << " off " << c.off.x << "," << c.off.y
+                                            << ", samples " << c.spacing << " apart");
             Alphabet_Counter = letter;
             app::changeScreen("PlayArea_6Mini");
             game->wait(1.1);
             PlayArea_6Mini* a = current();
             ASSERT_NE(a, nullptr);
-            traceLetter(*game, letter, off);
+            traceLetter(*game, letter, c.off, c.spacing, true);
             EXPECT_EQ(visitedCount(*a), kLetterDots);
+            EXPECT_EQ(a->state().isLetterDone, 1);
         }
     }
+}
+
+// One move carries the finger from where the touch began to the top of I's stem: every dot
+// on the way counts, not only those under the end point.
+TEST_F(MiniGamesTest, OneFastMoveVisitsEveryDotOnItsWay) {
+    PlayArea_6Mini* a = alphabet(9);
+    game->down(272, 90);
+    EXPECT_EQ(visitedCount(*a), 0);
+    game->move(272, 530);
+    EXPECT_EQ(visitedCount(*a), kLetterDots);
+    EXPECT_EQ(a->state().isLetterDone, 1);
+}
+
+// The opposite fault: however forgiving the dots, one straight swipe across the screen
+// does not finish A, whichever way it goes through the letter.
+TEST_F(MiniGamesTest, AStraightSwipeAcrossTheScreenDoesNotCompleteA) {
+    struct Swipe {
+        Vec2 from, to;
+    } swipes[] = {
+        {{0, 258}, {1024, 258}}, // along the bar
+        {{289, 0}, {289, 768}},  // up the middle, through the apex
+        {{110, 0}, {390, 768}},  // along the left stroke
+        {{470, 0}, {230, 768}},  // along the right stroke
+        {{0, 100}, {1024, 460}}, // corner to corner
+        {{170, 90}, {405, 455}}, // from one foot to the apex's far side
+    };
+    for (const Swipe& w : swipes) {
+        SCOPED_TRACE(testing::Message()
+                     << w.from.x << "," << w.from.y << " to " << w.to.x << "," << w.to.y);
+        PlayArea_6Mini* a = alphabet(1);
+        game->tap(289, 300); // tracing starts; a touch's start visits nothing
+        ASSERT_EQ(a->state().isDrawing, 1);
+        const float len = w.from.distance(w.to);
+        game->drag(w.from.x, w.from.y, w.to.x, w.to.y, len / 1500.0f);
+        EXPECT_LT(visitedCount(*a), kLetterDots);
+        EXPECT_EQ(a->state().isLetterDone, 0);
+        EXPECT_EQ(effectCount("Sound_Alpha_1.ogg"), 0);
+    }
+}
+
+// The guard behind it for every letter: a straight line reaches only the dots within the
+// reach of it, and every letter but I (one straight stroke) is wider than twice the
+// largest reach the game allows in every direction.
+TEST_F(MiniGamesTest, NoStraightLineReachesEveryDotOfALetterButI) {
+    PlayArea_6Mini* a = alphabet(1);
+    EXPECT_LE(a->reach(), PlayArea_6Mini::kMaxReach);
+    for (int letter = 1; letter <= kLetterCount; ++letter) {
+        SCOPED_TRACE(letter);
+        // The narrowest width is taken across the direction of some pair of dots.
+        float narrowest = 1e9f;
+        for (int i = 0; i < kLetterDots; ++i)
+            for (int j = i + 1; j < kLetterDots; ++j) {
+                const Vec2 d = letterDot(letter, j) - letterDot(letter, i);
+                const float len = std::hypot(d.x, d.y);
+                if (len < 1e-3f) continue;
+                const Vec2 n{-d.y / len, d.x / len};
+                float lo = 1e9f, hi = -1e9f;
+                for (int k = 0; k < kLetterDots; ++k) {
+                    const Vec2 p = letterDot(letter, k);
+                    lo = std::min(lo, p.x * n.x + p.y * n.y);
+                    hi = std::max(hi, p.x * n.x + p.y * n.y);
+                }
+                narrowest = std::min(narrowest, hi - lo);
+            }
+        if (letter == 9)
+            EXPECT_LT(narrowest, 2 * a->reach());
+        else
+            EXPECT_GT(narrowest, 2 * PlayArea_6Mini::kMaxReach);
+    }
+}
+
+// A traced left and right stroke of A without its bar leave the letter unfinished: no
+// sound, no pulse; the bar then finishes it.
+TEST_F(MiniGamesTest, APartlyTracedLetterIsNotDone) {
+    PlayArea_6Mini* a = alphabet(1);
+    const auto& legs = strokes().strokes(1).at(0);
+    game->down(static_cast<float>(legs[0].x), static_cast<float>(legs[0].y));
+    for (const Vec2 p : along(legs, 25)) {
+        game->frames(1);
+        game->move(p.x, p.y);
+    }
+    game->up(static_cast<float>(legs.back().x), static_cast<float>(legs.back().y));
+    EXPECT_GT(visitedCount(*a), 20);
+    EXPECT_LT(visitedCount(*a), kLetterDots);
+    for (int k : {27, 28, 29, 30})
+        EXPECT_EQ(a->state().dotVisited[static_cast<size_t>(k)], 0) << k;
+    game->wait(0.5);
+    EXPECT_EQ(a->state().isLetterDone, 0);
+    EXPECT_EQ(effectCount("Sound_Alpha_1.ogg"), 0);
+    EXPECT_EQ(a->nextButton()->numberOfRunningActions(), 0u);
+    game->drag(209, 254, 382, 262, 0.12);
+    EXPECT_EQ(a->state().isLetterDone, 1);
+    EXPECT_EQ(effectCount("Sound_Alpha_1.ogg"), 1);
+}
+
+// The hand shows the way: once the letter is on, and again after four quiet seconds with
+// the finger lifted and the letter unfinished, from the unvisited dot nearest the finger's
+// last place; a touch stops it, and a finished letter shows none.
+TEST_F(MiniGamesTest, TheHandShowsTheWayAtTheStartAndAfterAQuietSpell) {
+    PlayArea_6Mini* a = alphabet(1);
+    HintHand& hand = a->hint();
+    EXPECT_TRUE(hand.isRunning());
+    EXPECT_EQ(a->hintDot(), 0);
+    // Where the fingertip points once the hand has grown.
+    auto nearDot = [&](int k) {
+        const Vec2 tip = hand.sprite()->position() + hand.tipOffset(hand.sprite()->rotation());
+        return tip.distance(app::dp(letterDot(1, k))) < 3;
+    };
+    // The hand appears at the first dot and moves on along the left stroke.
+    game->wait(0.3);
+    EXPECT_TRUE(hand.sprite()->isVisible());
+    EXPECT_GT(hand.sprite()->scaleX(), 0);
+    EXPECT_TRUE(nearDot(0));
+    const Vec2 shown = hand.sprite()->position();
+    game->wait(0.5);
+    EXPECT_GT(hand.sprite()->position().distance(shown), 30);
+    EXPECT_GT(hand.sprite()->position().y, shown.y); // up the stroke
+
+    // The first touch stops it; the legs traced, the finger lifts at the right foot.
+    const auto& legs = strokes().strokes(1).at(0);
+    game->down(static_cast<float>(legs[0].x), static_cast<float>(legs[0].y));
+    EXPECT_FALSE(hand.isRunning());
+    EXPECT_EQ(hand.sprite()->position(), app::offScreen());
+    for (const Vec2 p : along(legs, 25)) {
+        game->frames(1);
+        game->move(p.x, p.y);
+    }
+    game->up(385, 110);
+    ASSERT_EQ(a->state().dotVisited[27], 0);
+    game->wait(3.9);
+    EXPECT_FALSE(hand.isRunning());
+    game->wait(0.2);
+    EXPECT_TRUE(hand.isRunning());
+    EXPECT_EQ(a->hintDot(), 30); // the bar's right end, nearest the lifted finger
+    game->wait(0.3);
+    EXPECT_TRUE(nearDot(30));
+
+    // A tap by the bar's left end: the hand stops, and the next hint starts there.
+    game->tap(200, 200);
+    EXPECT_FALSE(hand.isRunning());
+    game->wait(3.0);
+    game->tap(200, 200); // a touch within the wait starts it again
+    game->wait(3.0);
+    EXPECT_FALSE(hand.isRunning());
+    game->wait(1.1);
+    EXPECT_TRUE(hand.isRunning());
+    EXPECT_EQ(a->hintDot(), 27);
+
+    // Done: the hand goes and stays away.
+    game->drag(209, 254, 382, 262, 0.12);
+    ASSERT_EQ(a->state().isLetterDone, 1);
+    EXPECT_FALSE(hand.isRunning());
+    game->wait(5);
+    EXPECT_FALSE(hand.isRunning());
 }
 
 TEST_F(MiniGamesTest, CompletionRunsOncePulsesNextAndThePressStopsThePulse) {
