@@ -5,6 +5,8 @@
 #include "engine/FileStore.h"
 #include "engine/curl/CurlHttp.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 
 namespace native_session {
@@ -52,6 +54,18 @@ void touch(void (eng::Director::*fn)(std::span<const eng::ViewTouch>), int id, f
     (e->director().*fn)(std::span<const eng::ViewTouch>(&t, 1));
 }
 
+// The folder of the library (or program) this code is linked into: the host's program is
+// the JVM, so an installed library finds the game's files beside itself (lib/ and
+// share/little-habits under one prefix).
+std::string libraryDir() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&libraryDir), &info) == 0 || !info.dli_fname)
+        return eng::Resources::programDir();
+    std::string path = info.dli_fname;
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? eng::Resources::programDir() : path.substr(0, slash);
+}
+
 } // namespace
 
 void setHostCallsFactory(std::function<std::unique_ptr<eng::HostCalls>()> factory) {
@@ -71,6 +85,7 @@ void init(int width, int height) {
         s.http = std::make_unique<eng::CurlHttpClient>();
         s.audio = std::make_unique<LoggedVolumeAudio>();
         if (hostFactory()) s.host = hostFactory()();
+        s.resourceDirs = eng::Resources::besideProgram(libraryDir());
         e = std::make_unique<eng::Engine>(std::move(s));
     }
     app::nativeInit(*e, width, height);

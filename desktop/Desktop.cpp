@@ -179,6 +179,7 @@ eng::Services makeServices(const std::string& dataDir, uint32_t seed, std::funct
     if (logOut) *logOut = log.get();
     s.log = std::move(log);
     s.seed = seed;
+    s.resourceDirs = eng::Resources::besideProgram(eng::Resources::programDir());
     return s;
 }
 

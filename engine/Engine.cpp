@@ -195,9 +195,8 @@ Engine::Engine(Services services)
     tLog_ = std::make_unique<TracingLog>(*this, *s_.log);
     s_.http->attach([this](std::function<void()> task) { post(std::move(task)); });
 
-    auto dirs = s_.resourceDirs.empty() ? Resources::defaultSearchDirs() : s_.resourceDirs;
     resources_ = std::make_unique<Resources>(
-        std::move(dirs), [this](const std::string& line) { log().debug(line); });
+        s_.resourceDirs, [this](const std::string& line) { log().debug(line); });
     director_ = std::make_unique<Director>(*this);
 }
 

@@ -45,7 +45,10 @@ struct Services {
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<HostCalls> host;
     std::unique_ptr<Log> log;
-    std::vector<std::string> resourceDirs; // empty: Resources::defaultSearchDirs()
+    // Where resource files are looked for, first folder first. The program says (the
+    // engine knows no checkout): Resources::besideProgram() for a build tree or an
+    // installed game. Empty: none, every name is missing.
+    std::vector<std::string> resourceDirs;
     uint32_t seed = 1;
 };
 

@@ -34,23 +34,13 @@ bool validName(std::string_view name) {
     return true;
 }
 
-std::string exeAssetDir() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    std::string exe(buf, static_cast<size_t>(n));
-    auto slash = exe.rfind('/');
-    if (slash == std::string::npos) return {};
-    return exe.substr(0, slash) + "/assets";
-}
-
 } // namespace
 
 Resources::Resources(std::vector<std::string> searchDirs,
                      std::function<void(const std::string&)> log)
     : dirs_(std::move(searchDirs)), log_(std::move(log)) {}
 
-std::vector<std::string> Resources::defaultSearchDirs() {
+std::vector<std::string> Resources::besideProgram(const std::string& programDir) {
     std::vector<std::string> dirs;
     auto add = [&dirs](const std::string& d) {
         if (d.empty()) return;
@@ -59,18 +49,29 @@ std::vector<std::string> Resources::defaultSearchDirs() {
         dirs.push_back(d);
     };
     add(envOr("HABITS_ART_DIR"));
-#ifdef HABITS_SOURCE_DIR
-    add(std::string(HABITS_SOURCE_DIR) + "/art");
-#endif
-    std::string assets = envOr("HABITS_ASSET_DIR");
-#ifdef HABITS_BINARY_DIR
-    if (assets.empty()) assets = std::string(HABITS_BINARY_DIR) + "/assets";
-#endif
-    add(assets);
-    // An installed game keeps its files next to the program.
-    std::string installed = exeAssetDir();
-    if (!installed.empty() && isDirectory(installed)) add(installed);
+    add(envOr("HABITS_ASSET_DIR"));
+    if (!programDir.empty()) {
+        auto slash = programDir.rfind('/');
+        std::string prefix = slash == std::string::npos ? "." : programDir.substr(0, slash);
+        for (const std::string& d :
+             {programDir + "/art", programDir + "/assets", prefix + "/share/little-habits"})
+            if (isDirectory(d)) add(d);
+    }
     return dirs;
+}
+
+std::string Resources::programDir() {
+#ifdef __EMSCRIPTEN__
+    // A page or node runs the module: its folders are given, never found beside "it".
+    return {};
+#else
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string exe(buf, static_cast<size_t>(n));
+    auto slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+#endif
 }
 
 std::string Resources::find(std::string_view name) const {

@@ -23,9 +23,14 @@ class Resources {
     // `log` receives one line per missing name (first time only).
     explicit Resources(std::vector<std::string> searchDirs,
                        std::function<void(const std::string&)> log = {});
-    // The default folders: $HABITS_ART_DIR, then the source tree's art/ folder,
-    // then $HABITS_ASSET_DIR or the build tree's generated assets/ folder.
-    static std::vector<std::string> defaultSearchDirs();
+    // The folders a program running from `programDir` searches, for it to pass in:
+    // $HABITS_ART_DIR and $HABITS_ASSET_DIR when set, then those of <programDir>/art and
+    // <programDir>/assets (a build tree links them there) and
+    // share/little-habits beside the program's folder (an installed game: bin/ and
+    // share/ under one prefix) that exist.
+    static std::vector<std::string> besideProgram(const std::string& programDir);
+    // The folder holding the running program, or "" where the system does not say.
+    static std::string programDir();
     const std::vector<std::string>& searchDirs() const { return dirs_; }
 
     // Full path of `name`, or "" if no folder has it (logs once per missing name).

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using eng::Resources;
 
 namespace {
@@ -87,20 +89,30 @@ TEST_F(SearchDirs, FileThatIsNotAPngGivesAPlaceholderAndALogLine) {
     EXPECT_NE(lines[0].find("fake.png"), std::string::npos);
 }
 
-TEST(Resources, DefaultFoldersFollowTheEnvironment) {
+// A program's folders: the environment's first, then art/ and assets/ beside the program
+// (a build tree) and share/little-habits under its prefix (an installed game), those that
+// exist. Nothing of the checkout is compiled in.
+TEST(Resources, FoldersBesideTheProgramFollowTheEnvironment) {
+    svc::ScratchDir prefix;
+    const std::string bin = prefix.path() + "/bin";
+    const std::string share = prefix.path() + "/share/little-habits";
+    std::filesystem::create_directories(bin + "/assets");
+    std::filesystem::create_directories(share);
+
     ::setenv("HABITS_ART_DIR", "/art/override", 1);
     ::setenv("HABITS_ASSET_DIR", "/gen/assets", 1);
-    auto dirs = Resources::defaultSearchDirs();
+    auto dirs = Resources::besideProgram(bin);
     ::unsetenv("HABITS_ART_DIR");
-    ASSERT_GE(dirs.size(), 3u);
-    EXPECT_EQ(dirs[0], "/art/override");
-    EXPECT_EQ(dirs[1], std::string(HABITS_SOURCE_DIR) + "/art");
-    EXPECT_EQ(dirs[2], "/gen/assets");
     ::unsetenv("HABITS_ASSET_DIR");
-    dirs = Resources::defaultSearchDirs();
-    ASSERT_GE(dirs.size(), 2u);
-    EXPECT_EQ(dirs[0], std::string(HABITS_SOURCE_DIR) + "/art");
-    EXPECT_EQ(dirs[1], std::string(HABITS_BINARY_DIR) + "/assets");
+    EXPECT_EQ(dirs,
+              (std::vector<std::string>{"/art/override", "/gen/assets", bin + "/assets", share}));
+
+    std::filesystem::create_directories(bin + "/art");
+    EXPECT_EQ(Resources::besideProgram(bin),
+              (std::vector<std::string>{bin + "/art", bin + "/assets", share}));
+    EXPECT_TRUE(Resources::besideProgram("").empty());
+    EXPECT_TRUE(Resources::besideProgram(bin + "/nowhere").empty());
+    EXPECT_FALSE(Resources::programDir().empty());
 }
 
 TEST(Picture, PngSizeDecodeAndDeterministicWrite) {

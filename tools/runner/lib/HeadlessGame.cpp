@@ -62,6 +62,9 @@ HeadlessGame::HeadlessGame(HeadlessOptions o) : o_(std::move(o)) {
         s.http = std::move(http);
     }
     s.seed = o_.seed;
+    s.resourceDirs = o_.resourceDirs.empty()
+                         ? eng::Resources::besideProgram(eng::Resources::programDir())
+                         : o_.resourceDirs;
 
     engine_ = std::make_unique<eng::Engine>(std::move(s));
     engine_->setEventSink(o_.sink);

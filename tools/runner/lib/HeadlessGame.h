@@ -20,6 +20,8 @@ struct HeadlessOptions {
     std::string start;              // a registered screen to start at instead of the splash
     int character = 0;              // 1..4: SelectedCharacter before the start screen
     eng::EventSink* sink = nullptr; // receives the engine's events
+    // Resource folders; empty: those beside the program (eng::Resources::besideProgram).
+    std::vector<std::string> resourceDirs;
 };
 
 class HeadlessGame {
