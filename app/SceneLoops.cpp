@@ -61,12 +61,6 @@ void stopLoop(unsigned& id) {
     id = 0;
 }
 
-bool loopPlays(unsigned id) {
-    const auto& all = loops();
-    return id != 0 &&
-           std::any_of(all.begin(), all.end(), [&](const Loop& l) { return l.id == id; });
-}
-
 void stopStageLoops() {
     forgetOrphans();
     auto& all = loops();

@@ -21,8 +21,6 @@ unsigned playLoop(const eng::Node& owner, const std::string& file);
 // Stops the loop `id` if it still plays, and sets `id` to 0. 0 or a loop already
 // ended (its screen left) does nothing.
 void stopLoop(unsigned& id);
-// True while the loop `id` plays.
-bool loopPlays(unsigned id);
 // Stops the loops of every screen on stage (changeScreen calls it before the change).
 void stopStageLoops();
 // After the audio's stopAllEffects: the loops of the screens on stage play again.
