@@ -1,9 +1,9 @@
 #include "activities/KitchenMenuBook.h"
 
-#include "activities/PlayArea_1.h"
 #include "app/Design.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "puppet/CharacterRig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +44,16 @@ float distanceToArea(const Node& n, Vec2 p) {
     return std::hypot(dx, dy);
 }
 
+// Design point of a window point.
+Vec2 design(Vec2 w) {
+    return {w.x / app::designScaleX(), w.y / app::designScaleY()};
+}
+
+Vec2 centreOf(const Node& n) {
+    const Rect r = n.boundingBox();
+    return design({r.midX(), r.midY()});
+}
+
 bool firstPage(int index) {
     return index < kDishes / 2;
 }
@@ -58,13 +68,27 @@ Vec2 platePlace(int plate) {
     return kPlatePlaces[static_cast<size_t>(std::clamp(plate, 0, kPlates - 1))];
 }
 
-void PlayArea_1::Create_Menu() {
+KitchenMenuBook::KitchenMenuBook(Layer& scene, CharacterRig& rig, MenuBookHooks hooks)
+    : scene_(&scene), sceneWeak_(scene.weak_from_this()), rig_(&rig), hooks_(std::move(hooks)) {
+    st_.nextPlate = 1;
+}
+
+KitchenMenuBook::~KitchenMenuBook() {
+    // While the layer lives on without its book, its timers must not call into it. When
+    // the layer itself is going away its timers die with it.
+    if (auto s = sceneWeak_.lock()) {
+        for (const char* k : {kEating, kSoundFood, kStampSound, kPageTurned})
+            s->unschedule(k);
+    }
+}
+
+void KitchenMenuBook::Create_Menu() {
     const float sx = app::designScaleX(), sy = app::designScaleY(), m = app::meanDesignScale();
     KitchenBook& b = book_;
 
     b.layer = Layer::create();
     b.layer->setPosition(app::dp(kBookHidden));
-    addChild(b.layer, 120);
+    scene_->addChild(b.layer, 120);
 
     b.backdrop = Sprite::create("popupScreen_bg.png");
     b.backdrop->setScale(1.3f * sx, sy);
@@ -123,9 +147,90 @@ void PlayArea_1::Create_Menu() {
     b.layer->addChild(b.closeMenu, 50);
 }
 
-void PlayArea_1::bookTouchBegan() {
+void KitchenMenuBook::makePlates() {
+    for (int i = 0; i < kPlates; ++i) {
+        auto plate = Sprite::create("Kitchen_plate.png");
+        plate->setScale(0);
+        plate->setPosition(app::offScreen());
+        scene_->addChild(plate, 6);
+        auto dish = Sprite::create("Thumb_1.png");
+        dish->setScale(0);
+        dish->setPosition(app::offScreen());
+        scene_->addChild(dish, 6);
+        plate->setPosition(app::dp(platePlace(i)));
+        dish->setPosition(app::dp(platePlace(i)));
+        plates_[static_cast<size_t>(i)] = plate;
+        dishes_[static_cast<size_t>(i)] = dish;
+    }
+    st_.biteCount.fill(0);
+}
+
+void KitchenMenuBook::setBubbleAfter(int n) {
+    if (n < 1 || n > kPlates) {
+        logf("PlayArea_1: bubbleAfter %d ignored (1..4)", n);
+        return;
+    }
+    st_.bubbleAfter = n;
+}
+
+void KitchenMenuBook::open() {
+    st_.isBookOpen = 1;
+    book_.layer->stopAllActions();
+    book_.layer->setPosition(0, 0);
+}
+
+void KitchenMenuBook::closed() {
+    if (hooks_.onClosed) hooks_.onClosed();
+}
+
+bool KitchenMenuBook::pickUpDish(Vec2 p) {
+    for (int i = 0; i < kPlates; ++i) {
+        Sprite* dish = plateDish(i);
+        if (!app::hitsArea(*dish, p)) continue;
+        audio().playEffect("buttons.ogg");
+        st_.heldPlate = i;
+        st_.dragState = 2;
+        dish->stopAllActions();
+        dish->setZOrder(50);
+        return true;
+    }
+    return false;
+}
+
+void KitchenMenuBook::touchMoved(Vec2 p) {
+    if (st_.dragState == 1) {
+        pageSwipe(p);
+    } else if (st_.dragState == 2) {
+        dishDrag(p);
+    }
+}
+
+std::optional<HintGesture> KitchenMenuBook::bookHint() const {
+    // While a page turns, or once the fourth dish sent the book away, nothing to do.
+    if (st_.nextPlate >= 5 || book_.turningPage->numberOfRunningActions() > 0) return std::nullopt;
+    if (st_.nextPlate > 1 || st_.isFull == 1)
+        return HintGesture::press(centreOf(*book_.closeButton));
+    const int first = st_.bookPage == 0 ? 0 : kDishes / 2;
+    return HintGesture::press(dishInfo(first).thumbnail);
+}
+
+std::optional<HintGesture> KitchenMenuBook::dishHint() const {
+    Sprite* lips = rig_->lips();
+    for (int i = 0; i < kPlates && lips; ++i) {
+        Sprite* dish = plateDish(i);
+        if (dish->scaleX() <= 0 || dish->position() != app::dp(platePlace(i))) continue;
+        // Eating starts where the dish meets the lips, compared as the lips report
+        // their rectangle.
+        const Rect r = lips->boundingBox();
+        const Vec2 mouth = design({r.midX(), r.midY()});
+        const Vec2 from = platePlace(i);
+        return HintGesture::carry(from, 90, mouth, from.x < mouth.x ? 30.0f : 150.0f, 0.8f);
+    }
+    return std::nullopt;
+}
+
+void KitchenMenuBook::bookTouchBegan(Vec2 p) {
     KitchenBook& b = book_;
-    const Vec2 p = st_.touchPoint;
     // A swipe may start anywhere on the open book, on either page.
     if (app::hitsArea(*b.turningPage, p) || app::hitsArea(*b.leftPage, p) ||
         app::hitsArea(*b.rightPage, p)) {
@@ -155,14 +260,14 @@ void PlayArea_1::bookTouchBegan() {
     if (nearest >= 0) chooseDish(nearest);
 }
 
-void PlayArea_1::chooseDish(int index) {
+void KitchenMenuBook::chooseDish(int index) {
     KitchenBook& b = book_;
     const float sx = app::designScaleX(), sy = app::designScaleY(), m = app::meanDesignScale();
     const Vec2 at = dishInfo(index).thumbnail;
 
     if (st_.isFoodSoundBusy == 0) {
         st_.isFoodSoundBusy = 1;
-        scheduleOnce(
+        scene_->scheduleOnce(
             kSoundFood, [this](float) { Sound_Food(); }, 1.0f);
         audio().playEffect(dishInfo(index).nameSound);
     }
@@ -181,7 +286,7 @@ void PlayArea_1::chooseDish(int index) {
     b.stamp->setPosition(app::dp(at.x + kStampDx, at.y));
     b.stamp->runAction(sequence(moveTo(0.5f, app::dp(at.x + kTickDx, at.y)),
                                 moveTo(0.5f, app::dp(at.x + kStampDx, at.y))));
-    scheduleOnce(
+    scene_->scheduleOnce(
         kStampSound, [this](float) { sound_Stamp(); }, 0.5f);
 
     Sprite* tick = b.ticks[static_cast<size_t>(index)].get();
@@ -199,7 +304,7 @@ void PlayArea_1::chooseDish(int index) {
     if (st_.nextPlate == 5) {
         audio().playEffect((random32() & 1u) ? "I cant control now.ogg" : "It looks delicious.ogg");
         st_.isBookOpen = 0;
-        coverButtons(false);
+        closed();
         b.layer->stopAllActions();
         b.layer->runAction(
             sequence(delay(2.0f), easeBounceOut(moveTo(0.5f, app::dp(kBookHidden)))));
@@ -207,13 +312,13 @@ void PlayArea_1::chooseDish(int index) {
     }
 }
 
-void PlayArea_1::thumbnailHome(int index) {
+void KitchenMenuBook::thumbnailHome(int index) {
     Sprite* thumb = book_.thumbnails[static_cast<size_t>(index)].get();
     thumb->stopAllActions();
     thumb->setPosition(app::dp(dishInfo(index).thumbnail));
 }
 
-void PlayArea_1::pageSwipe() {
+void KitchenMenuBook::pageSwipe(Vec2 p) {
     // A swipe state left over from an earlier visit of the book turns nothing while
     // the book is away.
     if (st_.isBookOpen != 1) return;
@@ -233,11 +338,11 @@ void PlayArea_1::pageSwipe() {
         for (int i = 0; i < kDishes; ++i)
             thumbnailHome(i);
         st_.isPageTurning = 1;
-        scheduleOnce(
+        scene_->scheduleOnce(
             kPageTurned, [this](float) { Page_Turned(); }, settled);
     };
 
-    if (st_.bookPage == 0 && st_.swipeStart.x - st_.touchPoint.x > kSwipe) {
+    if (st_.bookPage == 0 && st_.swipeStart.x - p.x > kSwipe) {
         turning(0.7f);
         b.turningPage->stopAllActions();
         b.turningPage->runAction(sequence(scaleTo(1.0f, 0, sy), scaleTo(1.0f, -sx, sy)));
@@ -251,7 +356,7 @@ void PlayArea_1::pageSwipe() {
                 showLater(b.ticks[static_cast<size_t>(i)].get(), 0.5f, 0.2f);
         }
         st_.bookPage = 1;
-    } else if (st_.bookPage == 1 && st_.touchPoint.x - st_.swipeStart.x > kSwipe) {
+    } else if (st_.bookPage == 1 && p.x - st_.swipeStart.x > kSwipe) {
         turning(1.7f);
         b.turningPage->stopAllActions();
         b.turningPage->runAction(sequence(scaleTo(1.0f, 0, sy), scaleTo(1.0f, sx, sy)));
@@ -268,14 +373,14 @@ void PlayArea_1::pageSwipe() {
     }
 }
 
-void PlayArea_1::Page_Turned() {
+void KitchenMenuBook::Page_Turned() {
     st_.isPageTurning = 0;
 }
 
-void PlayArea_1::MenuBook_CloseAction(MenuItem*) {
+void KitchenMenuBook::MenuBook_CloseAction(MenuItem*) {
     audio().playEffect("buttons.ogg");
     st_.isBookOpen = 0;
-    coverButtons(false);
+    closed();
     book_.layer->stopAllActions();
     book_.layer->setPosition(app::offScreen());
     if (st_.nextPlate > 1)
@@ -285,41 +390,41 @@ void PlayArea_1::MenuBook_CloseAction(MenuItem*) {
     book_.closeButton->runAction(sequence(scaleTo(0.1f, 1.1f * m), scaleTo(0.1f, m)));
 }
 
-void PlayArea_1::Sound_Food() {
+void KitchenMenuBook::Sound_Food() {
     st_.isFoodSoundBusy = 0;
 }
 
-void PlayArea_1::sound_Stamp() {
+void KitchenMenuBook::sound_Stamp() {
     audio().playEffect("stamp.ogg");
 }
 
-void PlayArea_1::dishDrag() {
+void KitchenMenuBook::dishDrag(Vec2 p) {
     Sprite* dish = dishes_[static_cast<size_t>(st_.heldPlate)].get();
-    dish->setPosition(st_.touchPoint);
+    dish->setPosition(p);
     Sprite* lips = rig_->lips();
     const bool onLips = lips && dish->boundingBox().intersectsRect(lips->boundingBox());
     if (onLips && st_.isFull == 0) {
         if (st_.isEating == 0) {
             st_.isEating = 1;
-            schedule(
+            scene_->schedule(
                 kEating, [this](float) { Eating_Scheduler(); }, 1.0f, Node::kRepeatForever, 1.0f);
         }
     } else if (st_.isEating == 1) {
         st_.isEating = 0;
-        unschedule(kEating);
+        scene_->unschedule(kEating);
     }
 }
 
-void PlayArea_1::dishDrop() {
+void KitchenMenuBook::dishDrop() {
     st_.dragState = 0;
     st_.isEating = 0;
-    unschedule(kEating);
+    scene_->unschedule(kEating);
     Sprite* dish = dishes_[static_cast<size_t>(st_.heldPlate)].get();
     dish->stopAllActions();
     dish->setPosition(app::dp(platePlace(st_.heldPlate)));
 }
 
-void PlayArea_1::Eating_Scheduler() {
+void KitchenMenuBook::Eating_Scheduler() {
     const int k = st_.heldPlate;
     const size_t ki = static_cast<size_t>(k);
     Sprite* dish = dishes_[ki].get();
@@ -329,8 +434,7 @@ void PlayArea_1::Eating_Scheduler() {
 
     if (bites != 1) {
         audio().playEffect("Bite.ogg");
-        crumbs_->stopSystem();
-        crumbs_->resetSystem();
+        if (hooks_.onBite) hooks_.onBite();
         const int c = rig_->character();
         lips->runAction(animate({format("char%d_lips_14.png", c), format("char%d_lips_15.png", c),
                                  format("char%d_lips_16.png", c), format("char%d_lips_17.png", c)},
@@ -340,21 +444,18 @@ void PlayArea_1::Eating_Scheduler() {
     if (bites >= 7) {
         ++st_.foodsEaten;
         st_.dragState = 0;
-        unschedule(kEating);
+        scene_->unschedule(kEating);
         // The timer is gone, so the flag goes with it: the next dish starts eating as
         // soon as it touches the lips.
         st_.isEating = 0;
-        sparkle_->setPosition(lips->position());
-        sparkle_->stopSystem();
-        sparkle_->resetSystem();
+        if (hooks_.onDishEaten) hooks_.onDishEaten(lips->position());
         audio().playEffect("Partical_Small.ogg");
         dish->stopAllActions();
         dish->setPosition(app::offScreen());
         if (st_.foodsEaten == st_.bubbleAfter && st_.isFull == 0) {
             audio().playEffect("Belch.ogg");
             st_.isFull = 1;
-            scheduleOnce(
-                kShowPopup, [this](float) { Show_Random_Popup(); }, 0.3f);
+            if (hooks_.onFull) hooks_.onFull();
             // The last bite's chew would cover the burp's mouth and then restore the
             // picture from before it, so the burp mouth would never show.
             lips->stopAllActions();

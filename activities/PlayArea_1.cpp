@@ -35,11 +35,6 @@ Vec2 design(Vec2 w) {
     return {w.x / app::designScaleX(), w.y / app::designScaleY()};
 }
 
-Vec2 centreOf(const Node& n) {
-    const Rect r = n.boundingBox();
-    return design({r.midX(), r.midY()});
-}
-
 // Design point of the middle of a picture shown at the mean design scale, whatever scale
 // its pop has it at now (a hint taken at the start of the pop would aim at its corner).
 Vec2 poppedCentre(const Node& n) {
@@ -68,11 +63,8 @@ bool PlayArea_1::init() {
     if (!Layer::init()) return false;
     announcePlayArea(*this, "Playarea1");
 
-    st_.dragState = 0;
     View = 3;
     st_.windowSize = app::winSize();
-    st_.nextPlate = 1;
-    st_.isBookOpen = 0;
 
     const float m = app::meanDesignScale();
 
@@ -96,7 +88,23 @@ bool PlayArea_1::init() {
     bookButton_->setPosition(app::dp(kBookButtonPlace));
     addChild(bookButton_, 5);
 
-    Create_Menu();
+    MenuBookHooks hooks;
+    hooks.onClosed = [this] { coverButtons(false); };
+    hooks.onBite = [this] {
+        crumbs_->stopSystem();
+        crumbs_->resetSystem();
+    };
+    hooks.onDishEaten = [this](Vec2 lips) {
+        sparkle_->setPosition(lips);
+        sparkle_->stopSystem();
+        sparkle_->resetSystem();
+    };
+    hooks.onFull = [this] {
+        scheduleOnce(
+            kShowPopup, [this](float) { Show_Random_Popup(); }, 0.3f);
+    };
+    book_ = std::make_unique<KitchenMenuBook>(*this, *rig_, std::move(hooks));
+    book_->Create_Menu();
 
     HintHand::Options ho;
     ho.position = kHandStart;
@@ -104,21 +112,7 @@ bool PlayArea_1::init() {
     ho.z = 10;
     hand_ = std::make_unique<HintHand>(*this, ho);
 
-    for (int i = 0; i < kPlates; ++i) {
-        auto plate = Sprite::create("Kitchen_plate.png");
-        plate->setScale(0);
-        plate->setPosition(app::offScreen());
-        addChild(plate, 6);
-        auto dish = Sprite::create("Thumb_1.png");
-        dish->setScale(0);
-        dish->setPosition(app::offScreen());
-        addChild(dish, 6);
-        plate->setPosition(app::dp(platePlace(i)));
-        dish->setPosition(app::dp(platePlace(i)));
-        plates_[static_cast<size_t>(i)] = plate;
-        dishes_[static_cast<size_t>(i)] = dish;
-    }
-    st_.biteCount.fill(0);
+    book_->makePlates();
 
     rig_->char1_NormalExpression();
 
@@ -127,7 +121,7 @@ bool PlayArea_1::init() {
     bubble_->setScale(0);
     bubble_->setPosition(app::dp(kBubblePlace));
     addChild(bubble_, 10);
-    st_.bubbleAfter = static_cast<int>(random32() & 3u) + 1;
+    book_->setBubbleAfter(static_cast<int>(random32() & 3u) + 1);
 
     crumbs_ = ParticleSystem::create("Eating_Particle1.plist");
     crumbs_->setScale(m);
@@ -136,7 +130,7 @@ bool PlayArea_1::init() {
     addChild(crumbs_, 5);
 
     panel_ = std::make_unique<SettingsPanel>(
-        *this, PanelConfig::kitchen([this] { return st_.isBookOpen == 1; }));
+        *this, PanelConfig::kitchen([this] { return book_ && book_->isOpen(); }));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
         *this, std::vector<HintHand*>{hand_.get()}, [this] { return nextStep(); }, panel_.get());
@@ -170,14 +164,6 @@ bool PlayArea_1::init() {
     return true;
 }
 
-void PlayArea_1::setBubbleAfter(int n) {
-    if (n < 1 || n > kPlates) {
-        logf("PlayArea_1: bubbleAfter %d ignored (1..4)", n);
-        return;
-    }
-    st_.bubbleAfter = n;
-}
-
 void PlayArea_1::First_Sound() {
     audio().playEffect("MAy I have something to eat please.ogg");
 }
@@ -196,33 +182,19 @@ std::optional<HintStep> PlayArea_1::nextStep() {
         h->sprite()->setZOrder(overBook ? kHandOverBookZ : kHandZ);
         return std::optional<HintStep>(HintStep{h, std::move(g)});
     };
-    if (st_.isBookOpen == 1) {
-        // While a page turns, or once the fourth dish sent the book away, nothing to do.
-        if (st_.nextPlate >= 5 || book_.turningPage->numberOfRunningActions() > 0)
-            return std::nullopt;
-        if (st_.nextPlate > 1 || st_.isFull == 1)
-            return step(HintGesture::press(centreOf(*book_.closeButton)), true);
-        const int first = st_.bookPage == 0 ? 0 : kDishes / 2;
-        return step(HintGesture::press(dishInfo(first).thumbnail), true);
+    const MenuBookState& b = book_->state();
+    if (book_->isOpen()) {
+        auto g = book_->bookHint();
+        if (!g) return std::nullopt;
+        return step(std::move(*g), true);
     }
-    if (st_.isFull == 1) {
+    if (b.isFull == 1) {
         // The suggestion bubble, once it has popped up.
         if (bubble_->scaleX() <= 0) return std::nullopt;
         return step(HintGesture::press(poppedCentre(*bubble_)), false);
     }
-    Sprite* lips = rig_->lips();
-    for (int i = 0; i < kPlates && lips; ++i) {
-        Sprite* dish = plateDish(i);
-        if (dish->scaleX() <= 0 || dish->position() != app::dp(platePlace(i))) continue;
-        // Eating starts where the dish meets the lips, compared as the lips report
-        // their rectangle.
-        const Rect r = lips->boundingBox();
-        const Vec2 mouth = design({r.midX(), r.midY()});
-        const Vec2 from = platePlace(i);
-        return step(HintGesture::carry(from, 90, mouth, from.x < mouth.x ? 30.0f : 150.0f, 0.8f),
-                    false);
-    }
-    if (st_.nextPlate < 5) return step(HintGesture::between({kHandStart, 0}, {kHandEnd, 0}), false);
+    if (auto g = book_->dishHint()) return step(std::move(*g), false);
+    if (b.nextPlate < 5) return step(HintGesture::between({kHandStart, 0}, {kHandEnd, 0}), false);
     return std::nullopt;
 }
 
@@ -238,34 +210,22 @@ void PlayArea_1::onTouchesBegan(const std::vector<Touch>& touches) {
     rig_->onTouchBegan(st_.touchPoint);
     // A second finger while a dish is held only moves the eyes: the held dish (and the
     // plate being bitten) must not change under the first finger.
-    if (st_.dragState == 2) return;
+    if (book_->holdsDish()) return;
 
-    if (st_.isBookOpen == 1) {
-        bookTouchBegan();
+    if (book_->isOpen()) {
+        book_->bookTouchBegan(st_.touchPoint);
         return;
     }
 
     const Vec2 p = st_.touchPoint;
     if (app::hitsArea(*bookButton_, p)) {
         audio().playEffect("Menu openning.ogg");
-        st_.isBookOpen = 1;
+        book_->open();
         bookOpenedOnce_ = true;
-        book_.layer->stopAllActions();
-        book_.layer->setPosition(0, 0);
         coverButtons(true);
         hand_->stop();
     }
-    for (int i = 0; i < kPlates; ++i) {
-        Sprite* dish = plateDish(i);
-        if (!app::hitsArea(*dish, p)) continue;
-        audio().playEffect("buttons.ogg");
-        st_.heldPlate = i;
-        st_.dragState = 2;
-        dragTouch_ = t->id;
-        dish->stopAllActions();
-        dish->setZOrder(50);
-        break;
-    }
+    if (book_->pickUpDish(p)) dragTouch_ = t->id;
     if (app::hitsArea(*bubble_, p)) {
         audio().playEffect("buttons.ogg");
         if (const char* target = bubbleTarget(st_.bubbleKind)) {
@@ -288,26 +248,22 @@ void PlayArea_1::openLanguage() {
 }
 
 void PlayArea_1::onTouchesMoved(const std::vector<Touch>& touches) {
-    const Touch* t = pickTouch(touches, st_.dragState == 2);
+    const Touch* t = pickTouch(touches, book_->holdsDish());
     if (!t) return;
     st_.touchPoint = t->location;
     rig_->onTouchMoved(st_.touchPoint);
-    if (st_.dragState == 1) {
-        pageSwipe();
-    } else if (st_.dragState == 2 && t->id == dragTouch_) {
-        dishDrag();
-    }
+    if (!book_->holdsDish() || t->id == dragTouch_) book_->touchMoved(st_.touchPoint);
     debugf("%f,%f", st_.touchPoint.x, st_.touchPoint.y);
 }
 
 void PlayArea_1::onTouchesEnded(const std::vector<Touch>& touches) {
-    const Touch* t = pickTouch(touches, st_.dragState == 2);
+    const Touch* t = pickTouch(touches, book_->holdsDish());
     if (!t) return;
     st_.touchPoint = t->location;
     rig_->onTouchEnded(st_.touchPoint);
-    if (st_.dragState == 2 && t->id == dragTouch_) {
+    if (book_->holdsDish() && t->id == dragTouch_) {
         // The dish goes back to its plate: the hand shows the way to the mouth again.
-        dishDrop();
+        book_->dishDrop();
         idle_->showNow();
     }
 }
@@ -336,7 +292,7 @@ void PlayArea_1::showPopup(int kind) {
 
 void PlayArea_1::fun_MiniAction(MenuItem*) {
     // The button lies under the open book's pages; a tap on the book must not leave.
-    if (st_.isBookOpen == 1) return;
+    if (book_->isOpen()) return;
     audio().playEffect("buttons.ogg");
     const float sx = app::designScaleX(), sy = app::designScaleY();
     mini_->runAction(sequence(scaleTo(0.1f, 1.1f * sx, 1.1f * sy), scaleTo(0.1f, sx, sy)));

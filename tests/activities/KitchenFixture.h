@@ -13,8 +13,10 @@ class KitchenTest : public ScreenTest<PlayArea_1> {
     // The character has walked in and turned.
     void walkIn() { game->wait(1.1); }
     void openBook() { tapNode(*game, *k->menuBookButton()); }
-    void closeBook() { tapNode(*game, *k->book().closeButton); }
-    void chooseDish(int i) { tapNode(*game, *k->book().thumbnails[static_cast<size_t>(i)]); }
+    void closeBook() { tapNode(*game, *k->menuBook().book().closeButton); }
+    void chooseDish(int i) {
+        tapNode(*game, *k->menuBook().book().thumbnails[static_cast<size_t>(i)]);
+    }
     // Serves dishes 0..n-1 (1 s apart, so each name is said); the fourth closes the book.
     void serve(int n) {
         openBook();
@@ -26,15 +28,15 @@ class KitchenTest : public ScreenTest<PlayArea_1> {
     // A point on the turning page near its top and away from the book's middle: on no
     // dish, tick or close button.
     eng::Vec2 pageGrip() {
-        const eng::Node& page = *k->book().turningPage;
+        const eng::Node& page = *k->menuBook().book().turningPage;
         eng::Rect r = page.boundingBox();
         float side = page.scaleX() < 0 ? -1.0f : 1.0f;
         eng::Vec2 local{r.midX() + side * 0.3f * r.size.width, r.maxY() - app::dy(20)};
-        return k->book().layer->convertToWorldSpace(local);
+        return k->menuBook().book().layer->convertToWorldSpace(local);
     }
     // Picks up the dish of `plate`, brings it to the lips and holds it there.
     void holdOnLips(int plate, double seconds, bool lift = true) {
-        eng::Vec2 from = game->centreOf(*k->plateDish(plate));
+        eng::Vec2 from = game->centreOf(*k->menuBook().plateDish(plate));
         eng::Vec2 lips = game->centreOf(*k->rig().lips());
         game->down(from.x, from.y);
         game->frames(1);

@@ -25,31 +25,31 @@ TEST_F(KitchenTest, EveryStepShowsItselfAfterAQuietWaitAndFollowingTheHandTakesI
              walkIn();
              game->tap(300, 600); // a touch on nothing stops the hand
          },
-         [&] { return k->state().isBookOpen == 1; }},
+         [&] { return k->menuBook().state().isBookOpen == 1; }},
         {"choose a dish",
          [&] {
              walkIn();
              openBook();
          },
-         [&] { return k->state().nextPlate == 2; }},
+         [&] { return k->menuBook().state().nextPlate == 2; }},
         {"close the book",
          [&] {
              walkIn();
              openBook();
              chooseDish(0);
          },
-         [&] { return k->state().isBookOpen == 0; }},
+         [&] { return k->menuBook().state().isBookOpen == 0; }},
         {"the dish to the mouth",
          [&] {
              walkIn();
              serve(1);
              closeBook();
          },
-         [&] { return k->state().biteCount[0] >= 1; }, true, 1.2},
+         [&] { return k->menuBook().state().biteCount[0] >= 1; }, true, 1.2},
         {"the task bubble",
          [&] {
              walkIn();
-             k->setBubbleAfter(1);
+             k->menuBook().setBubbleAfter(1);
              serve(1);
              closeBook();
              holdOnLips(0, 7.1);
@@ -85,7 +85,7 @@ TEST_F(KitchenTest, TheHandWaitsWhileAFingerIsDownAndLiesOverTheOpenBook) {
     game->up(300, 600);
     game->wait(HintHand::kIdleDelay + 0.1);
     ASSERT_TRUE(k->hintHand().isRunning());
-    EXPECT_GT(k->hintHand().sprite()->zOrder(), k->book().layer->zOrder());
+    EXPECT_GT(k->hintHand().sprite()->zOrder(), k->menuBook().book().layer->zOrder());
 }
 
 } // namespace

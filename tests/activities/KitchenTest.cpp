@@ -16,15 +16,15 @@ TEST_F(KitchenTest, BuildTellsTheHostAndReportsTheView) {
     // The analytics hit (sent, or only logged when no endpoint is configured).
     EXPECT_TRUE(viewReported(*game, "cd=Playarea1"));
 
-    const auto& s = k->state();
+    const auto& s = k->menuBook().state();
     EXPECT_EQ(s.nextPlate, 1);
     EXPECT_EQ(s.isBookOpen, 0);
     EXPECT_GE(s.bubbleAfter, 1);
     EXPECT_LE(s.bubbleAfter, 4);
-    EXPECT_EQ(k->book().layer->position(), app::dp(0, 1500));
+    EXPECT_EQ(k->menuBook().book().layer->position(), app::dp(0, 1500));
     for (int i = 0; i < kPlates; ++i) {
-        EXPECT_EQ(k->plate(i)->scaleX(), 0);
-        EXPECT_EQ(k->plateDish(i)->position(), app::dp(platePlace(i)));
+        EXPECT_EQ(k->menuBook().plate(i)->scaleX(), 0);
+        EXPECT_EQ(k->menuBook().plateDish(i)->position(), app::dp(platePlace(i)));
     }
     EXPECT_EQ(k->bubble()->scaleX(), 0);
     EXPECT_FALSE(k->crumbs()->isActive());
@@ -50,7 +50,7 @@ TEST_F(KitchenTest, BubbleAfterIsOneToFourWithEveryValueSeen) {
     std::set<int> seen;
     for (uint32_t seed = 1; seed <= 24 && seen.size() < 4; ++seed) {
         start(1, seed);
-        seen.insert(k->state().bubbleAfter);
+        seen.insert(k->menuBook().state().bubbleAfter);
     }
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4}));
 }
@@ -75,8 +75,8 @@ TEST_F(KitchenTest, MenuBookButtonOpensTheBookAndSendsTheHandAway) {
     walkIn();
     openBook();
     EXPECT_EQ(effectCount("Menu openning.ogg"), 1);
-    EXPECT_EQ(k->state().isBookOpen, 1);
-    EXPECT_EQ(k->book().layer->position(), (Vec2{0, 0}));
+    EXPECT_EQ(k->menuBook().state().isBookOpen, 1);
+    EXPECT_EQ(k->menuBook().book().layer->position(), (Vec2{0, 0}));
     EXPECT_FALSE(k->hintHand().isRunning());
     EXPECT_EQ(k->hintHand().sprite()->position(), app::offScreen());
 }

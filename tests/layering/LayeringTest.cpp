@@ -61,7 +61,6 @@ const std::regex kBackendSystemHeader(
 
 // A file that is part of another screen's implementation, split out for size.
 const std::map<std::string, std::string> kPartOf = {
-    {"activities/KitchenMenuBook", "activities/PlayArea_1"},
     {"activities/PlayArea_4ToiletHandWash", "activities/PlayArea_4Toilet"},
 };
 
@@ -198,7 +197,7 @@ TEST(Layering, RulesCatchEachKindOfBreach) {
         {"screens/MainScreen.cpp", "#include \"screens/LanguageSelection.h\"", false},
         {"screens/MainScreen.cpp", "#include \"screens/MainScreen.h\"", false},
         {"activities/PlayArea_2Brush.cpp", "#include \"activities/PlayArea_1.h\"", true},
-        {"activities/KitchenMenuBook.cpp", "#include \"activities/PlayArea_1.h\"", false},
+        {"activities/KitchenMenuBook.cpp", "#include \"activities/PlayArea_1.h\"", true},
         {"activities/PlayArea_1.cpp", "#include \"activities/KitchenMenuBook.h\"", false},
         {"activities/PlayArea_1.cpp", "#include \"minigames/PlayArea_6Mini.h\"", true},
         {"frame/Completion.cpp", "#include \"activities/PlayArea_1.h\"", true},
