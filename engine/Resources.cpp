@@ -96,7 +96,9 @@ std::string Resources::resolve(std::string_view name, std::string_view kind) {
         std::string searched;
         for (const auto& d : dirs_)
             searched += (searched.empty() ? "" : ", ") + d;
-        log_("Missing " + std::string(kind) + ": " + n + " (searched: " + searched + ")");
+        log_("Missing " + std::string(kind) + ": " + n +
+             (searched.empty() ? std::string(" (no resource folder was given)")
+                               : " (searched: " + searched + ")"));
     }
     return p;
 }

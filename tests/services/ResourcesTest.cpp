@@ -115,6 +115,14 @@ TEST(Resources, FoldersBesideTheProgramFollowTheEnvironment) {
     EXPECT_FALSE(Resources::programDir().empty());
 }
 
+TEST(Resources, NoFolderGivenSaysSoWhenANameIsMissing) {
+    std::vector<std::string> lines;
+    Resources res({}, [&lines](const std::string& l) { lines.push_back(l); });
+    EXPECT_TRUE(res.picture("a.png")->isPlaceholder());
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Missing picture: a.png (no resource folder was given)"});
+}
+
 TEST(Picture, PngSizeDecodeAndDeterministicWrite) {
     svc::ScratchDir dir;
     eng::Image img = svc::solidImage(5, 3, 1, 2, 3, 128);
