@@ -10,7 +10,8 @@
 //                   the previous frame until they are ready, as in a window) and, for
 //                   comparison, decoded at their first draw; against the run's median
 //                   frame. The frames before a change keep a display's pace, as in a
-//                   window. A script's first frame (the program's start) is shown apart
+//                   window. A script's first frame (the program's start) is shown apart.
+//                   Beside the wall time, the game thread's CPU time of the same frames
 //   decoded         the most decoded picture bytes held at once while drawing
 //
 //   bench_visit [--reps N] [--runner-only] SCRIPT...
@@ -26,10 +27,18 @@
 #include <set>
 #include <streambuf>
 #include <thread>
+#include <time.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the calling thread.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 double secondsSince(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -100,6 +109,9 @@ struct Drawn {
     // (a window's renderer holds the previous frame while the pictures are decoded ahead);
     // startMs: the same for each script's first frame, the program's start.
     std::vector<double> changeMs, startMs, frameMs;
+    // The game thread's CPU time of the same change frames: what the frame cost, without
+    // the time others' work on a loaded machine took from it.
+    std::vector<double> changeCpuMs;
     int held = 0; // frames that held the previous frame
 };
 
@@ -119,9 +131,11 @@ void drawVisit(const std::vector<bench::Script>& scripts,
             target.drawer()->waitForNewScenes(20);
         }
         long frame = 0, changedAt = 0;
-        double worst = 0;
+        double worst = 0, worstCpu = 0;
+        std::string each; // each frame's ms of the change, for the detail
         int held = 0;
         Clock::time_point end = Clock::now();
+        double cpuEnd = threadCpuMs();
         g.setFrameHook([&] {
             ++frame;
             const auto& c = changes[i];
@@ -129,7 +143,8 @@ void drawVisit(const std::vector<bench::Script>& scripts,
             bool change = next != c.end() && *next == frame;
             if (change) {
                 changedAt = frame;
-                worst = 0;
+                worst = worstCpu = 0;
+                each.clear();
                 held = 0;
             }
             bool near = change || changedAt || (next != c.end() && *next - frame <= 3) ||
@@ -139,15 +154,21 @@ void drawVisit(const std::vector<bench::Script>& scripts,
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - end).count();
                 if (changedAt) {
                     worst = std::max(worst, ms);
+                    worstCpu = std::max(worstCpu, threadCpuMs() - cpuEnd);
+                    char one[32];
+                    std::snprintf(one, sizeof one, " %.1f", ms);
+                    each += one;
                     if (target.drawer()->lastFrameHeld()) {
                         ++held;
                     } else {
                         (changedAt == 1 ? out.startMs : out.changeMs).push_back(worst);
+                        if (changedAt != 1) out.changeCpuMs.push_back(worstCpu);
                         out.held += held;
                         if (std::getenv("BENCH_VISIT_DETAIL"))
-                            std::fprintf(stderr, "  %s frame %ld %s: %.1f ms (%d frames held)\n",
+                            std::fprintf(stderr,
+                                         "  %s frame %ld %s: %.1f ms (%d frames held; each:%s)\n",
                                          scripts[i].file.c_str(), changedAt,
-                                         ahead ? "ahead" : "first-draw", worst, held);
+                                         ahead ? "ahead" : "first-draw", worst, held, each.c_str());
                         changedAt = 0;
                     }
                 } else {
@@ -160,6 +181,7 @@ void drawVisit(const std::vector<bench::Script>& scripts,
             if ((next != c.end() && *next - frame <= kPaced) || changedAt)
                 std::this_thread::sleep_until(end + std::chrono::microseconds(16667));
             end = Clock::now();
+            cpuEnd = threadCpuMs();
         });
         std::ostringstream err;
         runCommands(g, scripts[i].commands, err);
@@ -167,6 +189,7 @@ void drawVisit(const std::vector<bench::Script>& scripts,
         // A change still held when the script ends counts with the frames it had.
         if (changedAt) {
             (changedAt == 1 ? out.startMs : out.changeMs).push_back(worst);
+            if (changedAt != 1) out.changeCpuMs.push_back(worstCpu);
             out.held += held;
         }
     }
@@ -219,7 +242,7 @@ int main(int argc, char** argv) {
     size_t peak = 0;
     for (auto [w, h] : {std::pair{1024, 768}, {2048, 1536}}) {
         for (bool ahead : {true, false}) {
-            std::vector<double> worst, typical, median, start, held;
+            std::vector<double> worst, typical, median, start, held, cpuWorst, cpuTypical;
             for (int r = 0; r < reps; ++r) {
                 Drawn d;
                 eng::Picture::resetPeakDecodedBytes();
@@ -229,15 +252,19 @@ int main(int argc, char** argv) {
                 typical.push_back(bench::stats(d.changeMs).p50);
                 median.push_back(bench::stats(d.frameMs).p50);
                 start.push_back(bench::stats(d.startMs).max);
+                cpuWorst.push_back(bench::stats(d.changeCpuMs).max);
+                cpuTypical.push_back(bench::stats(d.changeCpuMs).p50);
                 held.push_back(d.held);
             }
             double m = bench::stats(worst).p50, c = bench::stats(typical).p50,
                    f = bench::stats(median).p50;
             std::printf("| Frames at a screen change, %dx%d, %s (%zu changes), slowest / "
-                        "median | %.1f / %.1f ms | %.1fx / %.1fx the median frame (%.1f ms); "
-                        "%.0f frames held in all; first frame of a script at most %.1f ms |\n",
+                        "median | %.1f / %.1f ms (game thread CPU %.1f / %.1f ms) | %.1fx / "
+                        "%.1fx the median frame (%.1f ms); %.0f frames held in all; first "
+                        "frame of a script at most %.1f ms |\n",
                         w, h, ahead ? "decoded ahead" : "decoded at first draw",
-                        count - scripts.size(), m, c, f > 0 ? m / f : 0, f > 0 ? c / f : 0, f,
+                        count - scripts.size(), m, c, bench::stats(cpuWorst).p50,
+                        bench::stats(cpuTypical).p50, f > 0 ? m / f : 0, f > 0 ? c / f : 0, f,
                         bench::stats(held).p50, bench::stats(start).p50);
         }
     }

@@ -201,6 +201,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
     if (!pixman_f_transform_invert(&toLocal, &toPixels)) return;
 
     if (!q.picture) {
+        if (dryRun_) return;
         ImagePtr colour = solid(q.color.r, q.color.g, q.color.b, alpha);
         if (!turned) {
             pixman_image_composite32(op, colour.get(), nullptr, target_, 0, 0, 0, 0, x0, y0, w, h);
@@ -226,6 +227,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
     Texture* t = textureFor(*q.picture, frame);
     if (!t) return;
     if (t->uniform && !turned) {
+        if (dryRun_) return;
         // One colour all over (a dimming backdrop): a filled rectangle, whatever its scale.
         auto ch = [&](int shift) { return ((t->texel >> shift) & 0xff) / 255.0f; };
         float a = ch(24) * alpha;
@@ -264,8 +266,9 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
         srcX = srcY = 0;
         t->scaledUsed = frame;
         ++lastCopies_;
-    } else if (!turned && w * h >= kScaledCopyMinPixels && sameTransform(xf, t->lastFor) &&
-               same(rect, t->lastRect) && frame - t->lastSeen <= 1 &&
+    } else if (!turned && w * h >= kScaledCopyMinPixels &&
+               ((dryRun_ && !t->scaled) || (sameTransform(xf, t->lastFor) &&
+                                            same(rect, t->lastRect) && frame - t->lastSeen <= 1)) &&
                copyBytes_ + static_cast<size_t>(w) * h * 4 <=
                    kScaledCopyBudgetFrames * static_cast<size_t>(width_) * height_ * 4) {
         t->scaled.reset(pixman_image_create_bits(t->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w,
@@ -283,9 +286,10 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
             srcX = srcY = 0;
             copyBytes_ += static_cast<size_t>(w) * h * 4;
             ++lastCopies_;
+            ++copiesMade_;
         }
     } else {
-        if (!turned) {
+        if (!turned && !dryRun_) {
             t->lastFor = xf;
             t->lastRect = rect;
             t->lastSeen = frame;
@@ -298,6 +302,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
         pixman_image_set_repeat(src, turned ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
     }
     if (src == t->scaled.get()) pixman_image_set_transform(src, nullptr);
+    if (dryRun_) return;
 
     if (tinted || (q.additive && transformed)) {
         // pixman scales fast only for "source" and "over": the picture is scaled (or tinted)
@@ -331,6 +336,24 @@ void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
                                const AffineTransform& worldToPixels, uint64_t frame) {
     lastQuads_ = lastCopies_ = 0;
     if (!target_) return;
+    keepCopiesShown(quads, frame);
+    const size_t first = firstShown(quads, worldToPixels, frame);
+    for (size_t i = first; i < quads.size(); ++i) {
+        const DrawQuad& q = quads[i];
+        if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
+        drawQuad(q, worldToPixels, frame);
+        ++lastQuads_;
+    }
+    // A pre-scaled copy lives while its quad is drawn in every frame.
+    textures_.forEach([frame](TexturePtr& t) {
+        if (t->scaled && t->scaledUsed < frame) t->scaled.reset();
+    });
+    textures_.sweep(frame);
+    // Scratch pixels for a quad larger than a particle are not kept between frames.
+    if (scratch_.size() > kScratchKeptPixels) std::vector<uint32_t>().swap(scratch_);
+}
+
+void PixmanRenderer::keepCopiesShown(const std::vector<DrawQuad>& quads, uint64_t frame) {
     // Copies of pictures this frame does not show (the screen before) go before anything
     // new is made.
     for (const DrawQuad& q : quads)
@@ -341,6 +364,10 @@ void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         if (t->scaled && t->wanted != frame) t->scaled.reset();
         if (t->scaled) copyBytes_ += static_cast<size_t>(t->scaledRect.w) * t->scaledRect.h * 4;
     });
+}
+
+size_t PixmanRenderer::firstShown(const std::vector<DrawQuad>& quads,
+                                  const AffineTransform& worldToPixels, uint64_t frame) {
     // Whatever lies under the last opaque quad that covers the whole drawing area is hidden.
     size_t first = 0;
     for (size_t i = quads.size(); i-- > 0;) {
@@ -358,22 +385,30 @@ void PixmanRenderer::drawQuads(const std::vector<DrawQuad>& quads,
             break;
         }
     }
-    for (size_t i = first; i < quads.size(); ++i) {
-        const DrawQuad& q = quads[i];
-        if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
-        drawQuad(q, worldToPixels, frame);
-        ++lastQuads_;
-    }
-    // A pre-scaled copy lives while its quad is drawn in every frame.
-    textures_.forEach([frame](TexturePtr& t) {
-        if (t->scaled && t->scaledUsed < frame) t->scaled.reset();
-    });
-    textures_.sweep(frame);
-    // Scratch pixels for a quad larger than a particle are not kept between frames.
-    if (scratch_.size() > kScratchKeptPixels) std::vector<uint32_t>().swap(scratch_);
+    return first;
 }
 
-bool PixmanRenderer::holdForScene(const Scene* scene, uint64_t frame) {
+bool PixmanRenderer::prepareCopies(const AffineTransform& worldToPixels, uint64_t frame) {
+    keepCopiesShown(list_, frame);
+    const size_t first = firstShown(list_, worldToPixels, frame);
+    const auto t0 = std::chrono::steady_clock::now();
+    copiesMade_ = 0;
+    dryRun_ = true;
+    for (size_t i = first; i < list_.size(); ++i) {
+        const DrawQuad& q = list_[i];
+        if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
+        drawQuad(q, worldToPixels, frame);
+        if (copiesMade_ > 0 &&
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count() >= kHeldFrameWorkMs)
+            break;
+    }
+    dryRun_ = false;
+    return copiesMade_ > 0;
+}
+
+bool PixmanRenderer::holdForScene(const Scene* scene, const AffineTransform& worldToPixels,
+                                  uint64_t frame) {
     // The first frame has nothing to stand in for it: it is drawn at once.
     if (waitFrames_ <= 0 || !scene || !drawnOnce_ || shownScene_.lock().get() == scene) {
         if (scene) shownScene_ = scene->weak_from_this();
@@ -396,6 +431,9 @@ bool PixmanRenderer::holdForScene(const Scene* scene, uint64_t frame) {
                     ready = false;
             }
         }
+        // Then the pre-scaled copies of its large pictures, so that the first frame that
+        // shows it copies them rather than scaling.
+        if (ready && prepareCopies(worldToPixels, frame)) ready = false;
     }
     if (!ready) {
         ++heldFrames_;
@@ -412,12 +450,17 @@ void PixmanRenderer::drawFrame(Engine& engine) {
     Director& d = engine.director();
     list_.clear();
     if (Scene* scene = d.sceneToDraw()) collectDrawList(*scene, list_);
-    if (holdForScene(d.sceneToDraw(), engine.frames())) {
-        lastHeld_ = true;
-        return;
+    PixelRect a = designArea(d, width_, height_);
+    if (a.w > 0 && a.h > 0) {
+        clip_ = a;
+        const bool held = holdForScene(d.sceneToDraw(), worldToFrame(d), engine.frames());
+        clip_ = {0, 0, width_, height_};
+        if (held) {
+            lastHeld_ = true;
+            return;
+        }
     }
     clear();
-    PixelRect a = designArea(d, width_, height_);
     if (a.w <= 0 || a.h <= 0) return;
     pixman_region32_t clip;
     pixman_region32_init_rect(&clip, a.x, a.y, static_cast<unsigned>(a.w),

@@ -70,7 +70,16 @@ class PixmanRenderer : public Renderer {
     bool cover(const DrawQuad& q, const AffineTransform& m, int& x0, int& y0, int& x1, int& y1,
                bool& turned) const;
     // True when `scene`, new, waits for its pictures (made ready here within a budget).
-    bool holdForScene(const Scene* scene, uint64_t frame);
+    bool holdForScene(const Scene* scene, const AffineTransform& worldToPixels, uint64_t frame);
+    // Makes the pre-scaled copies of list_'s large upright pictures at their places (one
+    // per picture: one that moves keeps its first), within a frame's work budget, drawing
+    // nothing; true if it made one.
+    bool prepareCopies(const AffineTransform& worldToPixels, uint64_t frame);
+    // Drops the copies of pictures `quads` do not show and counts the others' bytes.
+    void keepCopiesShown(const std::vector<DrawQuad>& quads, uint64_t frame);
+    // The first of `quads` not hidden under an opaque quad covering the drawing area.
+    size_t firstShown(const std::vector<DrawQuad>& quads, const AffineTransform& worldToPixels,
+                      uint64_t frame);
     // An image over the scratch pixels, `w` x `h`, for one quad's intermediate step.
     pixman_image_t* scratchImage(int w, int h);
 
@@ -84,6 +93,8 @@ class PixmanRenderer : public Renderer {
     size_t lastQuads_ = 0, lastCopies_ = 0;
     int waitFrames_ = 0, heldFrames_ = 0;
     bool lastHeld_ = false, drawnOnce_ = false;
+    bool dryRun_ = false;                  // drawQuad makes copies only, drawing nothing
+    size_t copiesMade_ = 0;                // by the last prepareCopies
     std::weak_ptr<const Node> shownScene_; // the scene last drawn
 };
 

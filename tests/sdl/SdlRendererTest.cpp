@@ -458,6 +458,32 @@ TEST_F(SdlRendererTest, ANewSceneWaitsForPicturesDecodedAhead) {
     std::remove(file.c_str());
 }
 
+// While a new scene is held, its large pictures get their pre-scaled copies, so its
+// first frame copies them; the pixels are those drawn at once.
+TEST_F(SdlRendererTest, AHeldSceneGetsItsCopiesBeforeItsFirstFrame) {
+    window(200, 200, 100, 100);
+    eng::SoftwareTarget target(200, 200), atOnce(200, 200);
+    target.drawer()->waitForNewScenes(5);
+    target.draw(*engine_);
+    auto back = eng::Sprite::createWithPicture(quadrants(100, kRed, kBlue, kGreen, kWhite));
+    back->setPosition(50, 50);
+    auto scene = eng::Scene::create();
+    scene->addChild(back);
+    engine_->director().replaceScene(scene);
+    engine_->frame(1.0 / 60);
+    target.draw(*engine_);
+    EXPECT_TRUE(target.drawer()->lastFrameHeld());
+    target.draw(*engine_);
+    EXPECT_FALSE(target.drawer()->lastFrameHeld());
+    EXPECT_EQ(target.drawer()->lastScaledCopies(), 1u);
+    atOnce.draw(*engine_);
+    EXPECT_EQ(atOnce.drawer()->lastScaledCopies(), 0u);
+    eng::Image held, direct;
+    target.readPixels(held);
+    atOnce.readPixels(direct);
+    EXPECT_EQ(held.rgba, direct.rgba);
+}
+
 // The pixman renderer's short cuts draw what the plain way draws: a pre-scaled copy (from the
 // second frame that shows a large picture at one place), a one-colour picture filled as a
 // rectangle, tinted light added through scratch pixels, and nothing of what an opaque
