@@ -169,8 +169,8 @@ void PlayArea_1::First_Sound() {
 }
 
 void PlayArea_1::startHintHand() {
-    // Opening the book sends the hand away for the rest of the visit, even when the
-    // book was opened before the character finished walking in.
+    // A book opened before the character finished walking in needs no hand at the book
+    // button; from then on the quiet wait brings the hand with the feeding's next step.
     if (bookOpenedOnce_) return;
     hand_->sprite()->setZOrder(kHandZ);
     hand_->start(HintPose{kHandStart, 0}, HintPose{kHandEnd, 0});

@@ -87,7 +87,7 @@ class PlayArea_1 : public eng::Layer {
     std::unique_ptr<HintHand> hand_;
     std::unique_ptr<KitchenMenuBook> book_;
     std::unique_ptr<IdleHint> idle_;
-    bool bookOpenedOnce_ = false; // the hint hand stays away once the book was opened
+    bool bookOpenedOnce_ = false; // no book-button hint at the turn once the book was opened
     int dragTouch_ = 0;           // id of the touch holding a dish
     eng::SpritePtr background_, foreground_, bookButton_, bubble_, language_;
     eng::MenuItemImagePtr mini_;
