@@ -135,12 +135,16 @@ bool PlayArea_4Toilet::init() {
 
     rig_->scheduleExpressions();
 
-    Create_HandWash();
+    wash_ = std::make_unique<HandWash>(*this, *done_, [this] {
+        scheduleOnce(
+            kDoneParticle, [this](float) { Done_Particle(); }, 0.5f);
+    });
+    wash_->Create_HandWash();
     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
-        *this, std::vector<HintHand*>{hand_.get(), wash_.hand.get()}, [this] { return nextStep(); },
-        panel_.get());
+        *this, std::vector<HintHand*>{hand_.get(), wash_->view().hand.get()},
+        [this] { return nextStep(); }, panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
@@ -232,9 +236,9 @@ void PlayArea_4Toilet::Flush_Indication() {
 }
 
 std::optional<HintStep> PlayArea_4Toilet::nextStep() const {
-    if (st_.isHandWashOpen == 1) {
-        if (st_.heldItem != 0) return std::nullopt;
-        if (auto g = handWashGesture()) return HintStep{wash_.hand.get(), *g};
+    if (wash_->isOpen()) {
+        if (st_.heldItem != 0 || wash_->isHolding()) return std::nullopt;
+        if (auto g = wash_->handWashGesture()) return HintStep{wash_->view().hand.get(), *g};
         return std::nullopt;
     }
     if (st_.heldItem == 1) {
@@ -269,7 +273,7 @@ void PlayArea_4Toilet::Navigate() {
 
 const Touch* PlayArea_4Toilet::pickTouch(const std::vector<Touch>& touches) const {
     if (touches.empty()) return nullptr;
-    if (st_.heldItem == 2 || st_.heldItem == 3) {
+    if (wash_->isHolding()) {
         for (const auto& t : touches)
             if (t.id == holdTouch_) return &t;
         return nullptr;
@@ -281,7 +285,7 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
     // A second finger while the soap or the towel is held would take the other one out
     // of the first finger's hand; it only moves the eyes and may open the language popup.
-    const bool holding = st_.heldItem == 2 || st_.heldItem == 3;
+    const bool holding = wash_->isHolding();
     const Touch& t = touches.front();
     idle_->touched();
     if (!holding) holdTouch_ = t.id;
@@ -291,12 +295,12 @@ void PlayArea_4Toilet::onTouchesBegan(const std::vector<Touch>& touches) {
 
     if (holding) {
         // nothing but the language button below
-    } else if (st_.isHandWashOpen == 1) {
-        handWashTouchBegan();
+    } else if (wash_->isOpen()) {
+        wash_->handWashTouchBegan(p);
     } else if (app::hitsArea(*bubble_, p) && st_.isFlushed == 1) {
         audio().playEffect("buttons.ogg");
         scheduleOnce(
-            kFlushView, [this](float) { call_flushview(); }, 0);
+            kFlushView, [this](float) { wash_->call_flushview(); }, 0);
         bubble_->stopAllActions();
         bubble_->setPosition(app::offScreen());
     } else if (app::hitsArea(*bubble_, p)) {
@@ -346,8 +350,8 @@ void PlayArea_4Toilet::onTouchesMoved(const std::vector<Touch>& touches) {
     rig_->onTouchMoved(st_.touchPoint);
     if (st_.heldItem == 1) {
         paperDrag();
-    } else if (st_.heldItem == 2 || st_.heldItem == 3) {
-        handWashTouchMoved();
+    } else if (wash_->isHolding()) {
+        wash_->handWashTouchMoved(st_.touchPoint);
     }
     debugf("POSX*%.0f,POSY*%.0f", st_.touchPoint.x, st_.touchPoint.y);
 }
@@ -376,7 +380,7 @@ void PlayArea_4Toilet::onTouchesEnded(const std::vector<Touch>& touches) {
     // A release while the paper is held leaves it where it is: the next move brings it
     // back under the finger, and meanwhile the hand shows the way to the wipe again.
     if (st_.heldItem == 1) idle_->showNow();
-    if (st_.heldItem == 2 || st_.heldItem == 3) handWashTouchEnded();
+    if (wash_->isHolding()) wash_->handWashTouchEnded();
 }
 
 void PlayArea_4Toilet::keyBackClicked() {

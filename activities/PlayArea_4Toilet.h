@@ -6,10 +6,10 @@
 // bubble again, which opens hand washing: soap the hands, open the tap to rinse, close
 // it, dry every drop with the towel. Then a celebration and back to the kitchen.
 //
-// The build, the toilet's steps and its touch tests are in PlayArea_4Toilet.cpp; the
-// hand-washing view (its own sub-layer, reached through this layer's touch handlers) in
-// PlayArea_4ToiletHandWash.cpp.
+// Hand washing is the toilet's HandWash component (its own sub-layer, reached through
+// this layer's touch handlers).
 
+#include "activities/HandWash.h"
 #include "engine/Layer.h"
 #include "engine/Particles.h"
 #include "engine/Sprite.h"
@@ -22,39 +22,13 @@
 #include <array>
 #include <memory>
 
-constexpr int kFoamBubbles = 40;
-constexpr int kDrops = 20;
-
-// Design point of foam bubble 0..39 on the hands.
-eng::Vec2 foamPlace(int bubble);
-
 // The toilet's progress counters and flags, all 0 when the layer is created.
 struct ToiletState {
-    eng::Vec2 touchPoint;   // last touch (world point)
-    int heldItem = 0;       // 0 nothing, 1 toilet paper, 2 soap, 3 towel
-    int tissueStage = 0;    // 0 not yet, 1 paper hint running (roll may be tapped), 2 taken
-    int flushStage = 0;     // 0 not yet, 1 flush hint running (chain may be pulled), 2 flushed
-    int isFlushed = 0;      // the next tap on the bubble opens hand washing
-    int isHandWashOpen = 0; // the hand-washing view is on screen and takes the touches
-    // Hand washing.
-    int isSoaped = 0;          // all foam bubbles have been shown (set once)
-    int isTapOpen = 0;         // the water runs
-    int isRinsed = 0;          // the foam was washed off and the drops were shown
-    int isDried = 0;           // every drop was wiped off (set once)
-    int isSaveWaterPlayed = 0; // "Save water.ogg" was played in this scene
-    unsigned waterSoundId = 0; // the water loop (app::playLoop), 0 when none
-};
-
-// The hand-washing view's nodes (null before Create_HandWash).
-struct HandWashView {
-    eng::LayerPtr layer;
-    eng::SpritePtr background, fixture, tapArea, leftHand, rightHand, soap, towelButton, towel,
-        soapInHand, water;
-    std::unique_ptr<HintHand> hand;
-    std::array<eng::SpritePtr, kFoamBubbles> foam;
-    std::array<eng::SpritePtr, kDrops> drops;
-    std::array<eng::Vec2, kDrops> dropStart{}; // window points
-    std::array<bool, kDrops> dropWiped{};      // wiped drops stay wiped on a later rinse
+    eng::Vec2 touchPoint; // last touch (world point)
+    int heldItem = 0;     // 0 nothing, 1 toilet paper (the soap and the towel: HandWash)
+    int tissueStage = 0;  // 0 not yet, 1 paper hint running (roll may be tapped), 2 taken
+    int flushStage = 0;   // 0 not yet, 1 flush hint running (chain may be pulled), 2 flushed
+    int isFlushed = 0;    // the next tap on the bubble opens hand washing
 };
 
 class PlayArea_4Toilet : public eng::Layer {
@@ -105,23 +79,6 @@ class PlayArea_4Toilet : public eng::Layer {
     // To a new kitchen through a 0.5 s fade.
     void Navigate();
 
-    // --- Hand washing (PlayArea_4ToiletHandWash.cpp) --------------------------------
-    // Builds the hand-washing view, out of sight.
-    void Create_HandWash();
-    // Opens the hand-washing view and starts the soap hint.
-    void call_flushview();
-    // The hand-washing branches of the touch handlers.
-    void handWashTouchBegan();
-    void handWashTouchMoved();
-    void handWashTouchEnded();
-    // The view's hints: at the soap, at the tap, at the towel.
-    void soapHint();
-    void tapHint();
-    void towelHint();
-    // The hint for whatever step is still open, after the child let go of something.
-    void nextHandWashHint();
-    // The gesture for the hand-washing step still open (none once the hands are dry).
-    std::optional<HintGesture> handWashGesture() const;
     // What the toilet waits for now, and which hand shows it: the bubble, the paper to the
     // wipe, the chain, the bubble again, then the hand-washing steps.
     std::optional<HintStep> nextStep() const;
@@ -133,7 +90,7 @@ class PlayArea_4Toilet : public eng::Layer {
     HintHand& hintHand() const { return *hand_; }
     IdleHint& idleHint() const { return *idle_; }
     Completion& completion() const { return *done_; }
-    const HandWashView& handWash() const { return wash_; }
+    HandWash& handWash() const { return *wash_; }
     eng::Sprite* background() const { return background_.get(); }
     eng::Sprite* bin() const { return bin_.get(); }
     eng::Sprite* chain() const { return chain_.get(); }
@@ -149,7 +106,6 @@ class PlayArea_4Toilet : public eng::Layer {
     void startBubblePop();
     void openLanguage();
     void paperDrag();
-    void rinse();
     const eng::Touch* pickTouch(const std::vector<eng::Touch>& touches) const;
 
     ToiletState st_;
@@ -158,7 +114,7 @@ class PlayArea_4Toilet : public eng::Layer {
     std::unique_ptr<HintHand> hand_;
     std::unique_ptr<IdleHint> idle_;
     std::unique_ptr<Completion> done_;
-    HandWashView wash_;
+    std::unique_ptr<HandWash> wash_;
     int holdTouch_ = 0; // id of the touch holding the soap or the towel
     eng::SpritePtr background_, bin_, chain_, roll_, bubble_, paper_, wipeTarget_, stream_,
         language_;

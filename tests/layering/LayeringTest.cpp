@@ -59,11 +59,6 @@ const std::map<std::string, std::set<std::string>> kNever = {
 const std::regex kBackendSystemHeader(
     R"(^(SDL[^/]*\.h|SDL2/.*|curl/.*|jni\.h|emscripten.*|GL/.*|GLES2/.*|EGL/.*|pixman.*|cairo.*|pango.*|pocketsphinx.*)$)");
 
-// A file that is part of another screen's implementation, split out for size.
-const std::map<std::string, std::string> kPartOf = {
-    {"activities/PlayArea_4ToiletHandWash", "activities/PlayArea_4Toilet"},
-};
-
 std::string stem(const std::string& path) {
     const auto dot = path.rfind('.');
     return dot == std::string::npos ? path : path.substr(0, dot);
@@ -127,9 +122,7 @@ std::vector<std::string> violations(const std::string& path, const std::string& 
         const std::string to = layerOf(inc.target);
         const std::string target = stem(inc.target);
         if (screenStems().count(target) && target != stem(path)) {
-            const auto part = kPartOf.find(stem(path));
-            if (part == kPartOf.end() || part->second != target)
-                out.push_back(where + "only a screen's own files include its header");
+            out.push_back(where + "only a screen's own files include its header");
             continue;
         }
         if (to.empty() || to == from) continue;
@@ -199,6 +192,8 @@ TEST(Layering, RulesCatchEachKindOfBreach) {
         {"activities/PlayArea_2Brush.cpp", "#include \"activities/PlayArea_1.h\"", true},
         {"activities/KitchenMenuBook.cpp", "#include \"activities/PlayArea_1.h\"", true},
         {"activities/PlayArea_1.cpp", "#include \"activities/KitchenMenuBook.h\"", false},
+        {"activities/HandWash.cpp", "#include \"activities/PlayArea_4Toilet.h\"", true},
+        {"activities/PlayArea_4Toilet.h", "#include \"activities/HandWash.h\"", false},
         {"activities/PlayArea_1.cpp", "#include \"minigames/PlayArea_6Mini.h\"", true},
         {"frame/Completion.cpp", "#include \"activities/PlayArea_1.h\"", true},
         {"puppet/CharacterRig.cpp", "#include \"frame/HintHand.h\"", true},

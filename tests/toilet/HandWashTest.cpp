@@ -19,22 +19,22 @@ class HandWashTest : public ToiletTest {
     // The view's hint hand runs a loop that starts at `design` (its start pose is taken
     // 0.2 s into the loop).
     bool hintStartsAt(Vec2 design) {
-        if (!t->handWash().hand->isRunning()) return false;
+        if (!t->handWash().view().hand->isRunning()) return false;
         game->wait(0.25);
-        const Vec2 p = t->handWash().hand->sprite()->position();
+        const Vec2 p = t->handWash().view().hand->sprite()->position();
         const Vec2 want = app::dp(design);
         return std::abs(p.x - want.x) < 1 && std::abs(p.y - want.y) < 1;
     }
     static constexpr Vec2 kSoapHint{428, 92}, kTapHint{91, 519}, kTowelHint{814, 112};
     int shownFoam() {
-        const auto& f = t->handWash().foam;
+        const auto& f = t->handWash().view().foam;
         return static_cast<int>(
             std::count_if(f.begin(), f.end(), [](const auto& b) { return b->isVisible(); }));
     }
 };
 
 TEST_F(HandWashTest, TheViewIsLaidOutWithItsFoamAndDropsHidden) {
-    const HandWashView& w = t->handWash();
+    const HandWashView& w = t->handWash().view();
     EXPECT_FALSE(w.tapArea->isVisible());
     EXPECT_FALSE(w.water->isVisible());
     EXPECT_EQ(shownFoam(), 0);
@@ -59,44 +59,44 @@ TEST_F(HandWashTest, SoapingShowsTheFoamBitByBitAndMarksItOnce) {
     const int first = shownFoam();
     EXPECT_GT(first, 0);
     EXPECT_LT(first, kFoamBubbles);
-    EXPECT_EQ(t->state().isSoaped, 0);
-    EXPECT_EQ(t->handWash().soapInHand->position(), app::offScreen());
+    EXPECT_EQ(t->handWash().state().isSoaped, 0);
+    EXPECT_EQ(t->handWash().view().soapInHand->position(), app::offScreen());
     // A later rub elsewhere keeps what was shown.
     rub({320}, false);
     EXPECT_GE(shownFoam(), first);
-    EXPECT_TRUE(t->handWash().soapInHand->isVisible());
-    EXPECT_FALSE(t->handWash().hand->isRunning()); // taking the soap sent the hint away
+    EXPECT_TRUE(t->handWash().view().soapInHand->isVisible());
+    EXPECT_FALSE(t->handWash().view().hand->isRunning()); // taking the soap sent the hint away
     game->up(640, 400);
     game->frames(1);
     EXPECT_TRUE(hintStartsAt(kSoapHint)); // not soaped yet: the soap again, no tap hint
     soapAll();
     EXPECT_EQ(shownFoam(), kFoamBubbles);
-    EXPECT_EQ(t->state().isSoaped, 1);
+    EXPECT_EQ(t->handWash().state().isSoaped, 1);
     EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
     eng::ParticleSystem& sparkle = *t->completion().sparkle();
     EXPECT_TRUE(restarted(sparkle));
     EXPECT_EQ(sparkle.zOrder(), 100);
     EXPECT_EQ(sparkle.position(), app::dp(528, 379));
-    EXPECT_TRUE(t->handWash().hand->isRunning()); // the tap hint on release
+    EXPECT_TRUE(t->handWash().view().hand->isRunning()); // the tap hint on release
     soapAll();
     EXPECT_EQ(effectCount("Partical_Small.ogg"), 1);
 }
 
 TEST_F(HandWashTest, TheTapRunsAndStopsTheWaterAndAsksToSaveItOnce) {
     tapTap();
-    EXPECT_EQ(t->state().isTapOpen, 1);
-    EXPECT_TRUE(t->handWash().water->isVisible());
+    EXPECT_EQ(t->handWash().state().isTapOpen, 1);
+    EXPECT_TRUE(t->handWash().view().water->isVisible());
     EXPECT_EQ(effectCount("Save water.ogg"), 1);
     ASSERT_EQ(game->audio().loopingEffects().size(), 1u);
     EXPECT_EQ(game->audio().loopingEffects().begin()->second, "HandWashing2.m4a");
     game->wait(0.3);
-    EXPECT_NE(t->handWash().water->pictureName(), "TLT_water_ani1.png");
+    EXPECT_NE(t->handWash().view().water->pictureName(), "TLT_water_ani1.png");
     // Before soaping the water only runs.
-    EXPECT_EQ(t->state().isRinsed, 0);
+    EXPECT_EQ(t->handWash().state().isRinsed, 0);
     EXPECT_EQ(visibleDrops(), 0);
     tapTap();
-    EXPECT_EQ(t->state().isTapOpen, 0);
-    EXPECT_FALSE(t->handWash().water->isVisible());
+    EXPECT_EQ(t->handWash().state().isTapOpen, 0);
+    EXPECT_FALSE(t->handWash().view().water->isVisible());
     EXPECT_TRUE(game->audio().loopingEffects().empty());
     tapTap();
     EXPECT_EQ(effectCount("Save water.ogg"), 1);
@@ -130,42 +130,42 @@ TEST_F(HandWashTest, TheBackKeyClosingThePopupLeavesTheRunningTapSounding) {
     game->back();
     game->frames(1);
     ASSERT_EQ(var_lang_open, 0);
-    EXPECT_EQ(t->state().isTapOpen, 1);
-    EXPECT_TRUE(t->handWash().water->isVisible());
+    EXPECT_EQ(t->handWash().state().isTapOpen, 1);
+    EXPECT_TRUE(t->handWash().view().water->isVisible());
     ASSERT_EQ(game->audio().loopingEffects().size(), 1u);
     EXPECT_EQ(game->audio().loopingEffects().begin()->second, "HandWashing2.m4a");
     tapTap();
-    EXPECT_FALSE(t->handWash().water->isVisible());
+    EXPECT_FALSE(t->handWash().view().water->isVisible());
     EXPECT_TRUE(game->audio().loopingEffects().empty());
 }
 
 TEST_F(HandWashTest, TheTowelIsOnlyTakenAfterTheRinse) {
-    tapOn(*t->handWash().towelButton);
-    EXPECT_EQ(t->state().heldItem, 0);
-    EXPECT_FALSE(t->handWash().towel->isVisible());
+    tapOn(*t->handWash().view().towelButton);
+    EXPECT_EQ(t->handWash().state().heldItem, 0);
+    EXPECT_FALSE(t->handWash().view().towel->isVisible());
     // Opening the tap too early does not count as the rinse.
     tapTap();
     soapAll();
-    EXPECT_EQ(t->state().isRinsed, 0);
+    EXPECT_EQ(t->handWash().state().isRinsed, 0);
     tapTap(); // closes
     tapTap(); // opens again, now on soaped hands
-    EXPECT_EQ(t->state().isRinsed, 1);
+    EXPECT_EQ(t->handWash().state().isRinsed, 1);
     EXPECT_EQ(visibleDrops(), kDrops);
     game->wait(1.05);
-    for (const auto& b : t->handWash().foam)
+    for (const auto& b : t->handWash().view().foam)
         EXPECT_NEAR(b->position().y, app::dy(-100), app::dy(1));
     tapTap();
-    EXPECT_TRUE(t->handWash().hand->isRunning()); // the towel hint
-    eng::Vec2 b = game->centreOf(*t->handWash().towelButton);
+    EXPECT_TRUE(t->handWash().view().hand->isRunning()); // the towel hint
+    eng::Vec2 b = game->centreOf(*t->handWash().view().towelButton);
     game->down(b.x, b.y);
     game->frames(1);
-    EXPECT_EQ(t->state().heldItem, 3);
-    EXPECT_TRUE(t->handWash().towel->isVisible());
-    EXPECT_FALSE(t->handWash().hand->isRunning());
+    EXPECT_EQ(t->handWash().state().heldItem, 3);
+    EXPECT_TRUE(t->handWash().view().towel->isVisible());
+    EXPECT_FALSE(t->handWash().view().hand->isRunning());
     game->up(b.x, b.y);
     game->frames(1);
-    EXPECT_FALSE(t->handWash().towel->isVisible());
-    EXPECT_EQ(t->handWash().towel->position(), app::offScreen());
+    EXPECT_FALSE(t->handWash().view().towel->isVisible());
+    EXPECT_EQ(t->handWash().view().towel->position(), app::offScreen());
 }
 
 TEST_F(HandWashTest, DropsAreWipedOneAMoveAndOnlyWithTheTapClosed) {
@@ -177,18 +177,18 @@ TEST_F(HandWashTest, DropsAreWipedOneAMoveAndOnlyWithTheTapClosed) {
     tapTap();
     towelMoves(5);
     EXPECT_EQ(visibleDrops(), kDrops - 5);
-    EXPECT_EQ(t->state().isDried, 0);
+    EXPECT_EQ(t->handWash().state().isDried, 0);
     // Opening the tap again rinses again; the wiped drops stay wiped.
     tapTap();
     EXPECT_EQ(visibleDrops(), kDrops - 5);
     tapTap();
     towelMoves(kDrops - 6);
     EXPECT_EQ(visibleDrops(), 1);
-    EXPECT_EQ(t->state().isDried, 0);
+    EXPECT_EQ(t->handWash().state().isDried, 0);
     int small = effectCount("Partical_Small.ogg");
     towelMoves(1);
     EXPECT_EQ(visibleDrops(), 0);
-    EXPECT_EQ(t->state().isDried, 1);
+    EXPECT_EQ(t->handWash().state().isDried, 1);
     EXPECT_EQ(effectCount("Partical_Small.ogg"), small + 1);
     int praise = 0;
     for (const char* line : Completion::kPraise)
@@ -197,13 +197,13 @@ TEST_F(HandWashTest, DropsAreWipedOneAMoveAndOnlyWithTheTapClosed) {
     // Closing the tap now brings no towel hint.
     tapTap();
     tapTap();
-    EXPECT_FALSE(t->handWash().hand->isRunning());
+    EXPECT_FALSE(t->handWash().view().hand->isRunning());
 }
 
 TEST_F(HandWashTest, LettingGoTooEarlyShowsTheStepStillOpen) {
     // The tap opened before soaping sends the soap hint away; closing it brings it back.
     tapTap();
-    EXPECT_FALSE(t->handWash().hand->isRunning());
+    EXPECT_FALSE(t->handWash().view().hand->isRunning());
     tapTap();
     EXPECT_TRUE(hintStartsAt(kSoapHint));
     soapAndRinse();
@@ -222,7 +222,7 @@ TEST_F(HandWashTest, LettingGoTooEarlyShowsTheStepStillOpen) {
 TEST_F(HandWashTest, TheKitchenComesOneAndAHalfSecondsAfterTheLastDrop) {
     soapAndRinse();
     towelMoves(kDrops, false);
-    EXPECT_EQ(t->state().isDried, 1);
+    EXPECT_EQ(t->handWash().state().isDried, 1);
     game->up(535, 400);
     rec.clear();
     game->wait(0.45);

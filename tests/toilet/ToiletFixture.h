@@ -61,17 +61,17 @@ class ToiletTest : public ScreenTest<PlayArea_4Toilet> {
     // Rubs the soap over the hands along `rows` (design y values); stops as soon as the
     // hands are soaped, if they were not yet.
     void rub(std::initializer_list<float> rows, bool release = true) {
-        const bool wasSoaped = t->state().isSoaped == 1;
-        eng::Vec2 soap = game->centreOf(*t->handWash().soap);
+        const bool wasSoaped = t->handWash().state().isSoaped == 1;
+        eng::Vec2 soap = game->centreOf(*t->handWash().view().soap);
         game->down(soap.x, soap.y);
         game->frames(1);
         for (float y : rows) {
             for (float x = 420; x <= 640; x += 20) {
                 game->move(x, y);
                 game->frames(1);
-                if (!wasSoaped && t->state().isSoaped == 1) break;
+                if (!wasSoaped && t->handWash().state().isSoaped == 1) break;
             }
-            if (!wasSoaped && t->state().isSoaped == 1) break;
+            if (!wasSoaped && t->handWash().state().isSoaped == 1) break;
         }
         if (release) {
             game->up(640, 400);
@@ -79,16 +79,16 @@ class ToiletTest : public ScreenTest<PlayArea_4Toilet> {
         }
     }
     void soapAll() { rub({320, 350, 380, 410, 440, 470, 490}); }
-    void tapTap() { tapOn(*t->handWash().tapArea); }
+    void tapTap() { tapOn(*t->handWash().view().tapArea); }
     int visibleDrops() {
         int n = 0;
-        for (const auto& d : t->handWash().drops)
+        for (const auto& d : t->handWash().view().drops)
             n += d->isVisible() ? 1 : 0;
         return n;
     }
     // Takes the towel and makes `moves` small moves over the hands (each may wipe one drop).
     void towelMoves(int moves, bool release = true) {
-        eng::Vec2 b = game->centreOf(*t->handWash().towelButton);
+        eng::Vec2 b = game->centreOf(*t->handWash().view().towelButton);
         game->down(b.x, b.y);
         game->frames(1);
         for (int i = 0; i < moves; ++i) {

@@ -26,7 +26,7 @@ float distance(eng::Vec2 a, eng::Vec2 b) {
 
 TEST_F(ToiletTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
     auto toiletHand = [&]() -> const HintHand& { return t->hintHand(); };
-    auto washHand = [&]() -> const HintHand& { return *t->handWash().hand; };
+    auto washHand = [&]() -> const HintHand& { return *t->handWash().view().hand; };
     const ToiletStep steps[] = {
         {"the bubble", [&] { arrive(); }, toiletHand,
          [&] { return t->rig().seatedBody()->isVisible(); }},
@@ -56,11 +56,11 @@ TEST_F(ToiletTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
          toiletHand,
          [&] {
              game->frames(2);
-             return t->state().isHandWashOpen == 1;
+             return t->handWash().state().isHandWashOpen == 1;
          }},
         {"the soap", [&] { openHandWash(); }, washHand,
          [&] {
-             const auto& foam = t->handWash().foam;
+             const auto& foam = t->handWash().view().foam;
              return std::any_of(foam.begin(), foam.end(),
                                 [](const eng::SpritePtr& b) { return b->isVisible(); });
          },
@@ -70,7 +70,7 @@ TEST_F(ToiletTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
              openHandWash();
              soapAll();
          },
-         washHand, [&] { return t->state().isRinsed == 1; }},
+         washHand, [&] { return t->handWash().state().isRinsed == 1; }},
         {"the towel",
          [&] {
              openHandWash();

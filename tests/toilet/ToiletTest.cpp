@@ -21,8 +21,10 @@ TEST_F(ToiletTest, BuildTellsTheHostReportsTheViewAndStartsDeaf) {
     EXPECT_TRUE(viewReported(*game, "cd=Toiletview"));
 
     const ToiletState& s = t->state();
-    EXPECT_EQ(s.heldItem + s.tissueStage + s.flushStage + s.isFlushed + s.isHandWashOpen, 0);
-    EXPECT_EQ(s.isSoaped + s.isTapOpen + s.isRinsed + s.isDried + s.isSaveWaterPlayed, 0);
+    EXPECT_EQ(s.heldItem + s.tissueStage + s.flushStage + s.isFlushed, 0);
+    const HandWashState& w = t->handWash().state();
+    EXPECT_EQ(w.isHandWashOpen + w.heldItem, 0);
+    EXPECT_EQ(w.isSoaped + w.isTapOpen + w.isRinsed + w.isDried + w.isSaveWaterPlayed, 0);
     EXPECT_FALSE(t->isTouchEnabled());
     EXPECT_TRUE(t->isKeypadEnabled());
     EXPECT_EQ(t->anchorPoint(), (Vec2{0.5f, 0}));
@@ -36,8 +38,8 @@ TEST_F(ToiletTest, BuildTellsTheHostReportsTheViewAndStartsDeaf) {
     EXPECT_FALSE(t->completion().doneBurst()->isActive());
     EXPECT_FALSE(t->completion().sparkle()->isActive());
     EXPECT_EQ(t->completion().doneBurst()->zOrder(), 100);
-    EXPECT_EQ(t->handWash().layer->position(), app::offScreen());
-    EXPECT_EQ(t->handWash().layer->zOrder(), 50);
+    EXPECT_EQ(t->handWash().view().layer->position(), app::offScreen());
+    EXPECT_EQ(t->handWash().view().layer->zOrder(), 50);
     EXPECT_FALSE(t->rig().seatedBody()->isVisible());
 }
 
@@ -247,9 +249,9 @@ TEST_F(ToiletTest, AfterTheFlushTheBubbleAsksForHandWashing) {
         EXPECT_EQ(t->bubble()->position(), app::offScreen());
         game->frames(1);
         EXPECT_EQ(effectCount("Hand washing.ogg"), 1);
-        EXPECT_EQ(t->state().isHandWashOpen, 1);
-        EXPECT_EQ(t->handWash().layer->position(), (Vec2{0, 0}));
-        EXPECT_TRUE(t->handWash().hand->isRunning());
+        EXPECT_EQ(t->handWash().state().isHandWashOpen, 1);
+        EXPECT_EQ(t->handWash().view().layer->position(), (Vec2{0, 0}));
+        EXPECT_TRUE(t->handWash().view().hand->isRunning());
         // The bubble is gone for good.
         game->wait(8);
         EXPECT_EQ(t->bubble()->position(), app::offScreen());
@@ -313,7 +315,7 @@ TEST_F(ToiletTest, TheWholeVisitEndsInTheKitchen) {
     openHandWash();
     soapAndRinse();
     towelMoves(kDrops + 2);
-    EXPECT_EQ(t->state().isDried, 1);
+    EXPECT_EQ(t->handWash().state().isDried, 1);
     rec.clear();
     game->wait(0.5);
     EXPECT_EQ(effectCount("Partical_Big.ogg"), 1);

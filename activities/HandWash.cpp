@@ -2,7 +2,8 @@
 // open the tap to rinse the foam away (drops stay on the hands), close the tap and wipe
 // every drop off with the towel.
 
-#include "activities/PlayArea_4Toilet.h"
+#include "activities/HandWash.h"
+
 #include "app/Design.h"
 #include "app/SceneLoops.h"
 #include "engine/Action.h"
@@ -85,13 +86,16 @@ Vec2 foamPlace(int bubble) {
     return kFoam[static_cast<size_t>(std::clamp(bubble, 0, kFoamBubbles - 1))];
 }
 
-void PlayArea_4Toilet::Create_HandWash() {
+HandWash::HandWash(Layer& scene, Completion& done, std::function<void()> onDry)
+    : scene_(&scene), done_(&done), onDry_(std::move(onDry)) {}
+
+void HandWash::Create_HandWash() {
     const float sx = app::designScaleX(), sy = app::designScaleY(), m = app::meanDesignScale();
-    HandWashView& w = wash_;
+    HandWashView& w = view_;
 
     w.layer = Layer::create();
     w.layer->setPosition(app::offScreen());
-    addChild(w.layer, 50);
+    scene_->addChild(w.layer, 50);
     Layer& v = *w.layer;
 
     w.background = Sprite::create("TLT_handwashbg.png");
@@ -203,27 +207,27 @@ void PlayArea_4Toilet::Create_HandWash() {
     v.addChild(w.water, 4);
 }
 
-void PlayArea_4Toilet::call_flushview() {
+void HandWash::call_flushview() {
     audio().playEffect("Hand washing.ogg");
     st_.isHandWashOpen = 1;
-    wash_.layer->stopAllActions();
-    wash_.layer->setPosition(0, 0);
+    view_.layer->stopAllActions();
+    view_.layer->setPosition(0, 0);
     soapHint();
 }
 
-void PlayArea_4Toilet::soapHint() {
-    wash_.hand->start(soapGesture());
+void HandWash::soapHint() {
+    view_.hand->start(soapGesture());
 }
 
-void PlayArea_4Toilet::tapHint() {
-    wash_.hand->start(tapGesture());
+void HandWash::tapHint() {
+    view_.hand->start(tapGesture());
 }
 
-void PlayArea_4Toilet::towelHint() {
-    wash_.hand->start(towelGesture());
+void HandWash::towelHint() {
+    view_.hand->start(towelGesture());
 }
 
-std::optional<HintGesture> PlayArea_4Toilet::handWashGesture() const {
+std::optional<HintGesture> HandWash::handWashGesture() const {
     if (st_.isDried == 1) return std::nullopt;
     if (st_.isRinsed == 1) return st_.isTapOpen == 1 ? tapGesture() : towelGesture();
     if (st_.isSoaped == 1) return tapGesture();
@@ -232,13 +236,12 @@ std::optional<HintGesture> PlayArea_4Toilet::handWashGesture() const {
 
 // A child who lets go of the soap or the towel too early, or who opened the tap before
 // soaping, is shown again where to go on, never left without a hint.
-void PlayArea_4Toilet::nextHandWashHint() {
-    if (auto g = handWashGesture()) wash_.hand->start(*g);
+void HandWash::nextHandWashHint() {
+    if (auto g = handWashGesture()) view_.hand->start(*g);
 }
 
-void PlayArea_4Toilet::handWashTouchBegan() {
-    HandWashView& w = wash_;
-    const Vec2 p = st_.touchPoint;
+void HandWash::handWashTouchBegan(Vec2 p) {
+    HandWashView& w = view_;
     const float sx = app::designScaleX(), sy = app::designScaleY();
 
     if (app::hitsArea(*w.soap, p)) {
@@ -252,7 +255,7 @@ void PlayArea_4Toilet::handWashTouchBegan() {
     } else if (app::hitsArea(*w.tapArea, p)) {
         audio().playEffect("buttons.ogg");
         if (st_.isTapOpen == 0) {
-            st_.waterSoundId = app::playLoop(*this, "HandWashing2.m4a");
+            st_.waterSoundId = app::playLoop(*scene_, "HandWashing2.m4a");
             if (st_.isSaveWaterPlayed == 0) {
                 audio().playEffect("Save water.ogg");
                 st_.isSaveWaterPlayed = 1;
@@ -284,8 +287,8 @@ void PlayArea_4Toilet::handWashTouchBegan() {
     }
 }
 
-void PlayArea_4Toilet::rinse() {
-    HandWashView& w = wash_;
+void HandWash::rinse() {
+    HandWashView& w = view_;
     for (auto& b : w.foam) {
         b->stopAllActions();
         const float wait = 0.2f + 0.3f * u();
@@ -297,9 +300,8 @@ void PlayArea_4Toilet::rinse() {
     st_.isRinsed = 1;
 }
 
-void PlayArea_4Toilet::handWashTouchMoved() {
-    HandWashView& w = wash_;
-    const Vec2 p = st_.touchPoint;
+void HandWash::handWashTouchMoved(Vec2 p) {
+    HandWashView& w = view_;
     if (st_.heldItem == 2) {
         w.soapInHand->setPosition(p);
         bool all = true;
@@ -331,14 +333,13 @@ void PlayArea_4Toilet::handWashTouchMoved() {
             st_.isDried = 1;
             done_->stepSparkle();
             done_->PraiseWord();
-            scheduleOnce(
-                kDoneParticle, [this](float) { Done_Particle(); }, 0.5f);
+            if (onDry_) onDry_();
         }
     }
 }
 
-void PlayArea_4Toilet::handWashTouchEnded() {
-    HandWashView& w = wash_;
+void HandWash::handWashTouchEnded() {
+    HandWashView& w = view_;
     if (st_.heldItem == 2) {
         st_.heldItem = 0;
         w.soapInHand->stopAllActions();
