@@ -103,10 +103,7 @@ void HandWash::Create_HandWash() {
     w.background->setPosition(app::dp(512, 384));
     v.addChild(w.background, 1);
 
-    w.fixture = Sprite::create("TLT_nud.png");
-    app::setDesignScale(*w.fixture);
-    w.fixture->setPosition(app::dp(370, 462));
-    v.addChild(w.fixture, 2);
+    w.fixture = app::placeSprite(v, "TLT_nud.png", {370, 462}, 2);
 
     // Only its rectangle is used: where a tap opens and closes the water.
     w.tapArea = Sprite::create("TLT_bubble.png");
@@ -115,37 +112,19 @@ void HandWash::Create_HandWash() {
     w.tapArea->setVisible(false);
     v.addChild(w.tapArea, 2);
 
-    w.leftHand = Sprite::create("TLT_hand.png");
-    app::setDesignScale(*w.leftHand);
-    w.leftHand->setPosition(app::dp(535, 376));
-    v.addChild(w.leftHand, 3);
+    w.leftHand = app::placeSprite(v, "TLT_hand.png", {535, 376}, 3);
 
-    w.rightHand = Sprite::create("TLT_right_hand.png");
-    app::setDesignScale(*w.rightHand);
-    w.rightHand->setPosition(app::dp(554, 406));
-    v.addChild(w.rightHand, 2);
+    w.rightHand = app::placeSprite(v, "TLT_right_hand.png", {554, 406}, 2);
 
-    w.soap = Sprite::create("SOAP.png");
-    app::setDesignScale(*w.soap);
-    w.soap->setPosition(app::dp(kSoapPlace));
-    v.addChild(w.soap, 3);
+    w.soap = app::placeSprite(v, "SOAP.png", kSoapPlace, 3);
 
-    w.towelButton = Sprite::create("TLT_btn_TOWEL.png");
-    app::setDesignScale(*w.towelButton);
-    w.towelButton->setPosition(app::dp(kTowelButtonPlace));
-    v.addChild(w.towelButton, 3);
+    w.towelButton = app::placeSprite(v, "TLT_btn_TOWEL.png", kTowelButtonPlace, 3);
 
-    w.towel = Sprite::create("TLT_towl.png");
-    app::setDesignScale(*w.towel);
-    w.towel->setPosition(app::offScreen());
+    w.towel = app::placeSprite(v, "TLT_towl.png", app::kOffScreen, 10);
     w.towel->setVisible(false);
-    v.addChild(w.towel, 10);
 
-    w.soapInHand = Sprite::create("TLT_soap.png");
-    app::setDesignScale(*w.soapInHand);
-    w.soapInHand->setPosition(app::offScreen());
+    w.soapInHand = app::placeSprite(v, "TLT_soap.png", app::kOffScreen, 10);
     w.soapInHand->setVisible(false);
-    v.addChild(w.soapInHand, 10);
 
     HintHand::Options ho;
     ho.parked = true;
@@ -200,11 +179,8 @@ void HandWash::Create_HandWash() {
     for (int i = 0; i < kFoamBubbles; ++i)
         w.foam[static_cast<size_t>(i)]->setPosition(app::dp(kFoam[static_cast<size_t>(i)]));
 
-    w.water = Sprite::create("TLT_water_ani1.png");
-    app::setDesignScale(*w.water);
-    w.water->setPosition(app::dp(kWaterPlace));
+    w.water = app::placeSprite(v, "TLT_water_ani1.png", kWaterPlace, 4);
     w.water->setVisible(false);
-    v.addChild(w.water, 4);
 }
 
 void HandWash::call_flushview() {

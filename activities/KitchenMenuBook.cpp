@@ -95,49 +95,30 @@ void KitchenMenuBook::Create_Menu() {
     b.backdrop->setPosition(app::dp(512, 384));
     b.layer->addChild(b.backdrop, 1);
 
-    b.leftPage = Sprite::create("MenuBook_Left.png");
-    app::setDesignScale(*b.leftPage);
+    b.leftPage = app::placeSprite(*b.layer, "MenuBook_Left.png", {512, 384}, 2);
     b.leftPage->setAnchorPoint({1, 0.5f});
-    b.leftPage->setPosition(app::dp(512, 384));
-    b.layer->addChild(b.leftPage, 2);
 
-    b.rightPage = Sprite::create("MenuBook_Right.png");
-    app::setDesignScale(*b.rightPage);
+    b.rightPage = app::placeSprite(*b.layer, "MenuBook_Right.png", {512, 384}, 2);
     b.rightPage->setAnchorPoint({0, 0.5f});
-    b.rightPage->setPosition(app::dp(512, 384));
-    b.layer->addChild(b.rightPage, 2);
 
-    b.turningPage = Sprite::create("MenuBook_Right.png");
-    app::setDesignScale(*b.turningPage);
+    b.turningPage = app::placeSprite(*b.layer, "MenuBook_Right.png", {512, 384}, 2);
     b.turningPage->setAnchorPoint({0, 0.5f});
-    b.turningPage->setPosition(app::dp(512, 384));
-    b.layer->addChild(b.turningPage, 2);
 
     for (int i = 0; i < kDishes; ++i) {
-        auto thumb = Sprite::create(format("Thumb_%d.png", i + 1));
-        app::setDesignScale(*thumb);
-        b.layer->addChild(thumb, 3);
-        b.thumbnails[static_cast<size_t>(i)] = thumb;
+        b.thumbnails[static_cast<size_t>(i)] =
+            app::placeSprite(*b.layer, format("Thumb_%d.png", i + 1), dishInfo(i).thumbnail, 3);
     }
     for (int i = 0; i < kDishes; ++i) {
-        auto tick = Sprite::create("Kitchen_ok.png");
-        tick->setScale(0);
-        b.layer->addChild(tick, 3);
-        b.ticks[static_cast<size_t>(i)] = tick;
+        const Vec2 at = dishInfo(i).thumbnail;
+        b.ticks[static_cast<size_t>(i)] =
+            app::placeSprite(*b.layer, "Kitchen_ok.png", {at.x + kTickDx, at.y}, 3, 0);
     }
 
-    b.stamp = Sprite::create("Kitchen_stamp.png");
-    app::setDesignScale(*b.stamp);
-    b.stamp->setPosition(app::offScreen());
-    b.layer->addChild(b.stamp, 4);
+    b.stamp = app::placeSprite(*b.layer, "Kitchen_stamp.png", app::kOffScreen, 4);
 
     st_.isFoodChosen.fill(0);
-    for (int i = 0; i < kDishes; ++i) {
-        Vec2 at = dishInfo(i).thumbnail;
-        b.thumbnails[static_cast<size_t>(i)]->setPosition(app::dp(at));
-        b.ticks[static_cast<size_t>(i)]->setPosition(app::dp(at.x + kTickDx, at.y));
+    for (int i = 0; i < kDishes; ++i)
         if (!firstPage(i)) b.thumbnails[static_cast<size_t>(i)]->setScale(0, sy);
-    }
 
     b.closeButton = MenuItemImage::create("MenuBook_btn_close.png", "MenuBook_btn_close.png",
                                           [this](MenuItem* item) { MenuBook_CloseAction(item); });
@@ -149,18 +130,10 @@ void KitchenMenuBook::Create_Menu() {
 
 void KitchenMenuBook::makePlates() {
     for (int i = 0; i < kPlates; ++i) {
-        auto plate = Sprite::create("Kitchen_plate.png");
-        plate->setScale(0);
-        plate->setPosition(app::offScreen());
-        scene_->addChild(plate, 6);
-        auto dish = Sprite::create("Thumb_1.png");
-        dish->setScale(0);
-        dish->setPosition(app::offScreen());
-        scene_->addChild(dish, 6);
-        plate->setPosition(app::dp(platePlace(i)));
-        dish->setPosition(app::dp(platePlace(i)));
-        plates_[static_cast<size_t>(i)] = plate;
-        dishes_[static_cast<size_t>(i)] = dish;
+        plates_[static_cast<size_t>(i)] =
+            app::placeSprite(*scene_, "Kitchen_plate.png", platePlace(i), 6, 0);
+        dishes_[static_cast<size_t>(i)] =
+            app::placeSprite(*scene_, "Thumb_1.png", platePlace(i), 6, 0);
     }
     st_.biteCount.fill(0);
 }

@@ -68,14 +68,8 @@ bool PlayArea_1::init() {
 
     const float m = app::meanDesignScale();
 
-    background_ = Sprite::create("kitchen_bg.png");
-    app::setDesignScale(*background_);
-    background_->setPosition(app::dp(512, 384));
-    addChild(background_, 1);
-    foreground_ = Sprite::create("kitchen_bg1.png");
-    app::setDesignScale(*foreground_);
-    foreground_->setPosition(app::dp(512, 384));
-    addChild(foreground_, 5);
+    background_ = app::placeSprite(*this, "kitchen_bg.png", {512, 384}, 1);
+    foreground_ = app::placeSprite(*this, "kitchen_bg1.png", {512, 384}, 5);
 
     RigConfig rc = RigConfig::kitchen();
     rc.normalAtBuild = false; // the build shows the neutral face itself, before the popup
@@ -83,10 +77,7 @@ bool PlayArea_1::init() {
     rig_ = std::make_unique<CharacterRig>(*this, std::move(rc));
     rig_->SetCharacter();
 
-    bookButton_ = Sprite::create("Book_MENUBTN.png");
-    app::setDesignScale(*bookButton_);
-    bookButton_->setPosition(app::dp(kBookButtonPlace));
-    addChild(bookButton_, 5);
+    bookButton_ = app::placeSprite(*this, "Book_MENUBTN.png", kBookButtonPlace, 5);
 
     MenuBookHooks hooks;
     hooks.onClosed = [this] { coverButtons(false); };
@@ -116,11 +107,8 @@ bool PlayArea_1::init() {
 
     rig_->char1_NormalExpression();
 
-    bubble_ = Sprite::create("popup_1.png");
+    bubble_ = app::placeSprite(*this, "popup_1.png", kBubblePlace, 10, 0);
     bubble_->setAnchorPoint({0, 0});
-    bubble_->setScale(0);
-    bubble_->setPosition(app::dp(kBubblePlace));
-    addChild(bubble_, 10);
     book_->setBubbleAfter(static_cast<int>(random32() & 3u) + 1);
 
     crumbs_ = ParticleSystem::create("Eating_Particle1.plist");

@@ -85,30 +85,23 @@ bool PlayArea_2Brush::init() {
         return s;
     };
 
-    background_ = make("Brush_bg.png", {512, 384}, 1);
-    app::setDesignScale(*background_);
-    foreground_ = make("Brush_bg1.png", {512, 384}, 5);
-    app::setDesignScale(*foreground_);
+    background_ = app::placeSprite(*this, "Brush_bg.png", {512, 384}, 1);
+    foreground_ = app::placeSprite(*this, "Brush_bg1.png", {512, 384}, 5);
 
     rig_ = std::make_unique<CharacterRig>(*this, RigConfig::brushing());
     rig_->SetCharacter();
 
-    toothpaste_ = make("Brush_toothpaste.png", {151, 148}, 6);
-    app::setDesignScale(*toothpaste_);
-    brush_ = make("Move_brush.png", kBrushHome, 7);
-    app::setDesignScale(*brush_);
+    toothpaste_ = app::placeSprite(*this, "Brush_toothpaste.png", {151, 148}, 6);
+    brush_ = app::placeSprite(*this, "Move_brush.png", kBrushHome, 7);
     tip_ = make("Kitchen_ok.png", kTipStart, 7);
     tip_->setScale(0.3f * m);
     tip_->setVisible(false);
     mouth_ = make("Kitchen_ok.png", kMouthPlace, 7);
     mouth_->setScale(0.7f * sx, 0.2f * sy);
     mouth_->setVisible(false);
-    tap_ = make("Brush_Tap_anim1.png", kTapPlace, 10);
-    app::setDesignScale(*tap_);
-    knob_ = make("Brush_circle.png", kKnobPlace, 11);
-    app::setDesignScale(*knob_);
-    stream_ = make("Tub_Water_Anim7.png", kStreamPlace, 6);
-    stream_->setScale(0);
+    tap_ = app::placeSprite(*this, "Brush_Tap_anim1.png", kTapPlace, 10);
+    knob_ = app::placeSprite(*this, "Brush_circle.png", kKnobPlace, 11);
+    stream_ = app::placeSprite(*this, "Tub_Water_Anim7.png", kStreamPlace, 6, 0);
     glassFront_ = make("Brush_glass2.png", kGlassHome, 11);
     glassFront_->setScale(m);
     glassBack_ = make("Brush_glass1.png", kGlassHome, 6);
@@ -116,8 +109,7 @@ bool PlayArea_2Brush::init() {
     glassWater_ = make("Brush_water.png", kGlassHome + kWaterOffset, 10);
     glassWater_->setAnchorPoint({0.5f, 0});
     glassWater_->setScale(sx, 0);
-    drinking_ = make("Brush_glass3.png", kDrinkingPlace, 50);
-    app::setDesignScale(*drinking_);
+    drinking_ = app::placeSprite(*this, "Brush_glass3.png", kDrinkingPlace, 50);
     drinking_->setAnchorPoint({0.5f, 1});
     drinking_->setVisible(false);
     spit_ = make("Brush_brushwater.png", kSpitPlace, 50);

@@ -64,10 +64,7 @@ bool PlayArea_3Wash::init() {
     st_.powderState = 0;
     st_.machineState = 0;
 
-    background_ = Sprite::create("WM_bg.png");
-    app::setDesignScale(*background_);
-    background_->setPosition(app::dp(512, 384));
-    addChild(background_, 1);
+    background_ = app::placeSprite(*this, "WM_bg.png", {512, 384}, 1);
 
     Create_Machine();
 
@@ -128,33 +125,19 @@ void PlayArea_3Wash::Create_Machine() {
     group_->setPosition(0, 0);
     addChild(group_, 5);
 
-    auto make = [](const char* picture, Vec2 place) {
-        auto s = Sprite::create(picture);
-        app::setDesignScale(*s);
-        s->setPosition(app::dp(place));
-        return s;
-    };
-    machine_ = make("WM_machine.png", kMachinePlace);
-    group_->addChild(machine_, 5);
-    drum_ = make("WM_circle.png", kDrumPlace);
-    group_->addChild(drum_, 4);
+    machine_ = app::placeSprite(*group_, "WM_machine.png", kMachinePlace, 5);
+    drum_ = app::placeSprite(*group_, "WM_circle.png", kDrumPlace, 4);
 
-    openDoor_ = make("WM_opendoor.png", kOpenDoorPlace);
-    addChild(openDoor_, 8);
-    closedDoor_ = make("WM_door.png", kClosedDoorPlace);
+    openDoor_ = app::placeSprite(*this, "WM_opendoor.png", kOpenDoorPlace, 8);
+    closedDoor_ = app::placeSprite(*this, "WM_door.png", kClosedDoorPlace, 8);
     closedDoor_->setVisible(false);
-    addChild(closedDoor_, 8);
 
-    power_ = make("WM_power1.png", kPowerPlace);
-    group_->addChild(power_, 6);
-    heap_ = make("WM_heap.png", kHeapPlace);
+    power_ = app::placeSprite(*group_, "WM_power1.png", kPowerPlace, 6);
+    heap_ = app::placeSprite(*group_, "WM_heap.png", kHeapPlace, 6);
     heap_->setScale(sx, 0); // flat until the pour
-    group_->addChild(heap_, 6);
-    drawer_ = make("WM_window1.png", kDrawerPlace);
-    group_->addChild(drawer_, 7);
+    drawer_ = app::placeSprite(*group_, "WM_window1.png", kDrawerPlace, 7);
 
-    box_ = make("WM_powderbox.png", kBoxHome);
-    addChild(box_, 20);
+    box_ = app::placeSprite(*this, "WM_powderbox.png", kBoxHome, 20);
 }
 
 Rect PlayArea_3Wash::drumRect() const {

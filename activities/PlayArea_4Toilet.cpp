@@ -74,54 +74,33 @@ bool PlayArea_4Toilet::init() {
 
     // The room is about twice the window wide; anchored at its left edge it scrolls by
     // while the character walks in.
-    background_ = Sprite::create("toilet_BG.png");
-    app::setDesignScale(*background_);
+    background_ = app::placeSprite(*this, "toilet_BG.png", {0, 384}, 1);
     background_->setAnchorPoint({0, 0.5f});
-    background_->setPosition(app::dp(0, 384));
     background_->runAction(sequence(delay(0), moveTo(5.0f, app::dp(-1020, 384))));
-    addChild(background_, 1);
 
     rig_ = std::make_unique<CharacterRig>(*this, RigConfig::toilet());
     rig_->SetCharacter();
 
-    bin_ = Sprite::create("TLT_dustbin.png");
-    bin_->setScale(0);
-    bin_->setPosition(app::dp(kBinPlace));
+    bin_ = app::placeSprite(*this, "TLT_dustbin.png", kBinPlace, 3, 0);
     bin_->runAction(sequence(delay(5.1f), easeBounceOut(scaleTo(0.2f, sx, sy))));
-    addChild(bin_, 3);
 
-    chain_ = Sprite::create("TLT_HANG.png");
-    app::setDesignScale(*chain_);
-    chain_->setPosition(app::dp(kChainStart));
+    chain_ = app::placeSprite(*this, "TLT_HANG.png", kChainStart, 3);
     chain_->runAction(sequence(delay(5.3f), easeBackOut(moveTo(0.2f, app::dp(kChainPlace)))));
-    addChild(chain_, 3);
 
-    roll_ = Sprite::create("TLT_toiletbutton.png");
-    roll_->setScale(0);
-    roll_->setPosition(app::dp(kRollPlace));
+    roll_ = app::placeSprite(*this, "TLT_toiletbutton.png", kRollPlace, 3, 0);
     roll_->runAction(sequence(delay(5.5f), easeBounceOut(scaleTo(0.2f, sx, sy))));
-    addChild(roll_, 3);
 
-    bubble_ = Sprite::create("popup_3.png");
-    bubble_->setScale(0);
+    bubble_ = app::placeSprite(*this, "popup_3.png", kBubblePlace, 5, 0);
     bubble_->setAnchorPoint({0, 0});
-    bubble_->setPosition(app::dp(kBubblePlace));
-    addChild(bubble_, 5);
     startBubblePop();
 
     hand_ = std::make_unique<HintHand>(*this); // (657, 425), hidden by its zero scale
 
-    paper_ = Sprite::create("TLT_Tissue1.png");
-    app::setDesignScale(*paper_);
-    paper_->setPosition(app::offScreen());
-    addChild(paper_, 10);
+    paper_ = app::placeSprite(*this, "TLT_Tissue1.png", app::kOffScreen, 10);
 
     // Only its rectangle is used: where the paper has to be brought to wipe.
-    wipeTarget_ = Sprite::create("TLT_Tissue1.png");
-    app::setDesignScale(*wipeTarget_, 0.3f);
-    wipeTarget_->setPosition(app::dp(kWipePlace));
+    wipeTarget_ = app::placeSprite(*this, "TLT_Tissue1.png", kWipePlace, 10, 0.3f);
     wipeTarget_->setVisible(false);
-    addChild(wipeTarget_, 10);
 
     stream_ = Sprite::create("TLT_line.png");
     stream_->setScale(0, sy);

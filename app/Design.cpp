@@ -33,11 +33,20 @@ float dy(float y) {
 }
 
 eng::Vec2 offScreen() {
-    return dp(1000000, 1000000);
+    return dp(kOffScreen);
 }
 
 void setDesignScale(eng::Node& n, float k) {
     n.setScale(k * designScaleX(), k * designScaleY());
+}
+
+eng::SpritePtr placeSprite(eng::Node& parent, std::string_view picture, eng::Vec2 at, int z,
+                           float k) {
+    auto sprite = eng::Sprite::create(picture);
+    setDesignScale(*sprite, k);
+    sprite->setPosition(dp(at));
+    parent.addChild(sprite, z);
+    return sprite;
 }
 
 bool hitsArea(const eng::Node& node, eng::Vec2 point) {

@@ -3,6 +3,9 @@
 // A design point (X, Y) is placed at (X * winW / 1024, Y * winH / 768).
 
 #include "engine/Node.h"
+#include "engine/Sprite.h"
+
+#include <string_view>
 
 namespace app {
 
@@ -21,10 +24,15 @@ inline eng::Vec2 dp(eng::Vec2 p) {
 // Design distances to window distances.
 float dx(float x);
 float dy(float y);
-// The off-screen point where pictures are parked.
+// The off-screen point where pictures are parked, as a design point and in the window.
+constexpr eng::Vec2 kOffScreen{1000000, 1000000};
 eng::Vec2 offScreen();
 // Full-screen scale (designScaleX, designScaleY) times k.
 void setDesignScale(eng::Node& n, float k = 1.0f);
+// The placement the screens repeat for their pictures, in one call: a sprite of `picture`
+// at full-screen scale times `k`, at the design point `at`, added to `parent` at z-order `z`.
+eng::SpritePtr placeSprite(eng::Node& parent, std::string_view picture, eng::Vec2 at, int z,
+                           float k = 1.0f);
 // True if the point lies on the node's rectangle in its parent's space and the node has
 // an area: a picture at scale 0 (or squeezed to scale x 0) cannot be hit, not even on the
 // single point it shrank to.

@@ -18,10 +18,7 @@ std::weak_ptr<Layer>& openPopup() {
 } // namespace
 
 SpritePtr addLanguageButton(Layer& screen, Vec2 place, int z) {
-    auto button = Sprite::create("Main_multi.png");
-    app::setDesignScale(*button);
-    button->setPosition(app::dp(place));
-    screen.addChild(button, z);
+    auto button = app::placeSprite(screen, "Main_multi.png", place, z);
     return button;
 }
 

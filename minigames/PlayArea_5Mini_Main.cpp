@@ -31,15 +31,9 @@ bool PlayArea_5Mini_Main::init() {
     View = 7;
     Alphabet_Counter = 1;
 
-    background_ = Sprite::create("MInigame_BG.png");
-    app::setDesignScale(*background_);
-    background_->setPosition(app::dp(512, 384));
-    addChild(background_, 1);
+    background_ = app::placeSprite(*this, "MInigame_BG.png", {512, 384}, 1);
 
-    play_ = Sprite::create("Minigame_play.png");
-    app::setDesignScale(*play_);
-    play_->setPosition(app::dp(512, 450));
-    addChild(play_, 2);
+    play_ = app::placeSprite(*this, "Minigame_play.png", {512, 450}, 2);
     play_->runAction(repeatForever(squash(0.8f)));
 
     setTouchEnabled(true);

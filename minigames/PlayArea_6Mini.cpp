@@ -85,10 +85,7 @@ bool PlayArea_6Mini::init() {
     }
     letter_ = Alphabet_Counter;
 
-    background_ = Sprite::create("Mini_background-1.png");
-    app::setDesignScale(*background_);
-    background_->setPosition(app::dp(512, 384));
-    addChild(background_, 1);
+    background_ = app::placeSprite(*this, "Mini_background-1.png", {512, 384}, 1);
 
     Load_Screen();
 
@@ -141,24 +138,15 @@ void PlayArea_6Mini::Load_Screen() {
     const float s = app::meanDesignScale();
     audio().playEffect(format("Sound_Word_%d.ogg", letter_));
 
-    letterPic_ = Sprite::create(format("mini_%d_1.png", letter_));
-    app::setDesignScale(*letterPic_);
-    letterPic_->setPosition(app::dp(-300, 300));
-    addChild(letterPic_, 2);
+    letterPic_ = app::placeSprite(*this, format("mini_%d_1.png", letter_), {-300, 300}, 2);
     letterPic_->runAction(slideIn(app::dp(kLetterPlace)));
     scheduleOnce(
         kChangeAlphabet, [this](float) { Change_Alphabet(); }, 1.0f);
 
-    companion_ = Sprite::create(format("Mini_Char_%d.png", letter_));
-    app::setDesignScale(*companion_);
-    companion_->setPosition(app::dp(1500, 285));
-    addChild(companion_, 2);
+    companion_ = app::placeSprite(*this, format("Mini_Char_%d.png", letter_), {1500, 285}, 2);
     companion_->runAction(slideIn(app::dp(kCompanionPlace)));
 
-    label_ = Sprite::create(format("Mini_Label_%d.png", letter_));
-    app::setDesignScale(*label_);
-    label_->setPosition(app::dp(634, 1500));
-    addChild(label_, 2);
+    label_ = app::placeSprite(*this, format("Mini_Label_%d.png", letter_), {634, 1500}, 2);
     label_->runAction(easeBackOut(moveTo(1.0f, app::dp(kLabelPlace))));
 
     // The canvas covers the letter picture exactly, in whole window points.

@@ -56,15 +56,10 @@ bool Character_Selection::init() {
     setKeypadEnabled(true);
     View = 2;
 
-    background_ = Sprite::create("Char_Sel_ipad_bg.png");
-    app::setDesignScale(*background_);
-    background_->setPosition(app::dp(512, 384));
-    addChild(background_, 1);
+    background_ = app::placeSprite(*this, "Char_Sel_ipad_bg.png", {512, 384}, 1);
 
     for (int n = 1; n <= kCharacters; ++n) {
-        auto c = Sprite::create(framePicture(n, 1));
-        app::setDesignScale(*c);
-        c->setPosition(app::dp(characterPlace(n)));
+        auto c = app::placeSprite(*this, framePicture(n, 1), characterPlace(n), 10);
         c->runAction(repeatForever(
             sequence(delay(blinkPause(n)),
                      animate({framePicture(n, 1), framePicture(n, 2), framePicture(n, 1)},
@@ -74,7 +69,6 @@ bool Character_Selection::init() {
         hopPause_[static_cast<size_t>(n - 1)] = d;
         c->runAction(
             repeatForever(sequence(delay(d), jumpBy(1.0f, {0, 0}, app::dy(kHopHeight), 3))));
-        addChild(c, 10);
         characters_[static_cast<size_t>(n - 1)] = c;
     }
 

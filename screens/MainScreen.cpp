@@ -115,46 +115,28 @@ bool MainScreen::init() {
     schedule(
         "Background_Move", [this](float) { Background_Move(); }, 0.19f);
 
-    frame_ = Sprite::create("Main_Frame.png");
-    frame_->setScale(sx, sy);
-    frame_->setPosition(app::dp(512, 384));
-    addChild(frame_, 2);
+    frame_ = app::placeSprite(*this, "Main_Frame.png", {512, 384}, 2);
 
     const LanguageArt art = languageArt(LanguageID);
     titleX_ = art.titleX;
-    title_ = Sprite::create(art.title);
-    title_->setScale(0);
+    title_ = app::placeSprite(*this, art.title, {titleX_, kTitleY}, 3, 0);
     title_->setAnchorPoint({0, 0});
-    title_->setPosition(app::dp(titleX_, kTitleY));
-    addChild(title_, 3);
-    bottomText_ = Sprite::create(art.bottomText);
-    bottomText_->setScale(sx, sy);
-    bottomText_->setPosition(app::dp(176, 22));
-    addChild(bottomText_, 4);
+    bottomText_ = app::placeSprite(*this, art.bottomText, {176, 22}, 4);
 
     demoClass::call_multilang(LanguageID);
 
     const float m = app::meanDesignScale();
     title_->runAction(repeatForever(titleBounce(m, 1.0f, 0.7f, 0.65f, 0.8f, 0.8f)));
 
-    play_ = Sprite::create("Main_play.png");
-    play_->setScale(0);
-    play_->setPosition(app::dp(700, 484));
-    addChild(play_, 4);
+    play_ = app::placeSprite(*this, "Main_play.png", {700, 484}, 4, 0);
     play_->runAction(sequence(delay(0.2f), scaleTo(0.1f, sx, sy)));
     scheduleOnce(
         "play_Infinite", [this](float) { play_Infinite(); }, 0.3f);
 
-    sound_ = Sprite::create("Main_soundon.png");
-    sound_->setScale(0);
-    sound_->setPosition(app::dp(kSoundPlace));
-    addChild(sound_, 4);
+    sound_ = app::placeSprite(*this, "Main_soundon.png", kSoundPlace, 4, 0);
     sound_->runAction(sequence(delay(1.4f), scaleTo(0.2f, sx, sy)));
 
-    language_ = Sprite::create("Main_multi.png");
-    language_->setScale(0);
-    language_->setPosition(app::dp(kLanguagePlace));
-    addChild(language_, 4);
+    language_ = app::placeSprite(*this, "Main_multi.png", kLanguagePlace, 4, 0);
     language_->runAction(sequence(delay(1.6f), scaleTo(0.2f, 1.2f * sx, 1.2f * sy)));
 
     if (status_sound == 0) {
