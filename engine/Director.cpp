@@ -260,6 +260,7 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
             }
             if (!st.claimed) unclaimed.push_back(st.touch);
             touches_[vt.id] = std::move(st);
+            ++touchesBegun_;
             continue;
         }
         auto it = touches_.find(vt.id);

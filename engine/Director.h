@@ -6,6 +6,7 @@
 #include "engine/Letterbox.h"
 #include "engine/Touch.h"
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
@@ -83,6 +84,10 @@ class Director {
     void backKey();
     // Fingers on the screen now, whether a menu or the layers follow them.
     size_t touchesHeld() const { return touches_.size(); }
+    // Touches begun since the start, counted when the scene takes them (none during a
+    // fade). A tap whose down and up arrive between two frames leaves no finger held but
+    // still moves this count on.
+    uint64_t touchesBegun() const { return touchesBegun_; }
 
   private:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -116,6 +121,7 @@ class Director {
         bool claimed = false;
     };
     std::map<int, TouchState> touches_;
+    uint64_t touchesBegun_ = 0;
     std::vector<NodePtr> stageNodes_; // update()'s snapshot storage, kept between frames
 };
 

@@ -6,7 +6,8 @@
 
 IdleHint::IdleHint(eng::Layer& scene, std::vector<HintHand*> hands, NextStep next,
                    const SettingsPanel* panel)
-    : scene_(&scene), hands_(std::move(hands)), next_(std::move(next)), panel_(panel) {
+    : scene_(&scene), hands_(std::move(hands)), next_(std::move(next)), panel_(panel),
+      lastBegun_(eng::director().touchesBegun()) {
     scene.schedule(kTimer, [this](float dt) { tick(dt); });
 }
 
@@ -35,12 +36,16 @@ bool IdleHint::showNow() {
 }
 
 void IdleHint::tick(float dt) {
-    // A finger on the screen is the child at work. One that a menu took (a button of
-    // the scene) never reached touched(): it stops the hands here.
-    if (eng::director().touchesHeld() > 0) {
+    // A finger on the screen is the child at work, and so is a quick tap that came and
+    // went since the last frame (a mouse click often does). One that a menu took (a button
+    // of the scene) never reached touched(): it stops the hands here.
+    const eng::Director& d = eng::director();
+    const bool tapped = d.touchesBegun() != lastBegun_;
+    lastBegun_ = d.touchesBegun();
+    if (d.touchesHeld() > 0 || tapped) {
         if (!seenTouch_) touched();
         quiet_ = 0;
-        return;
+        if (d.touchesHeld() > 0) return;
     }
     seenTouch_ = false;
     quiet_ += dt;

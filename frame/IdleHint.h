@@ -16,6 +16,7 @@
 #include "engine/Layer.h"
 #include "frame/HintHand.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,4 +61,5 @@ class IdleHint {
     const SettingsPanel* panel_;
     float quiet_ = 0;
     bool seenTouch_ = false; // the fingers now down were seen by the scene (or handled here)
+    uint64_t lastBegun_ = 0; // the director's touch count at the last frame
 };

@@ -6,6 +6,7 @@
 
 #include "support/HandPath.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -56,24 +57,29 @@ TEST_F(KitchenTest, EveryStepShowsItselfAfterAQuietWaitAndFollowingTheHandTakesI
          },
          [&] { return game->engine().director().isInTransition(); }},
     };
-    for (const KitchenStep& s : steps) {
-        SCOPED_TRACE(s.name);
-        start();
-        s.setup();
-        const HintHand& hand = k->hintHand();
-        game->wait(HintHand::kIdleDelay - 0.1);
-        EXPECT_FALSE(hand.isRunning());
-        game->wait(0.2);
-        ASSERT_TRUE(hand.isRunning());
-        auto path = followHand(*game, hand);
-        ASSERT_TRUE(path);
-        if (s.drag)
-            game->drag(path->from.x, path->from.y, path->to.x, path->to.y, 0.4, s.hold);
-        else
-            game->tap(path->to.x, path->to.y);
-        game->frames(2);
-        EXPECT_TRUE(s.taken());
-    }
+    // The hand's way is worked out in design points from where the nodes stand, on any
+    // window, so a window whose scale is not 1 is followed as well.
+    const TestWindow windows[] = {kDesignWindow, {1280, 800, 1.1458333f}, {2048, 1536, 2.0f}};
+    for (const TestWindow& w : windows)
+        for (const KitchenStep& s : steps) {
+            SCOPED_TRACE(w);
+            SCOPED_TRACE(s.name);
+            startOn(w);
+            s.setup();
+            const HintHand& hand = k->hintHand();
+            game->wait(HintHand::kIdleDelay - 0.1);
+            EXPECT_FALSE(hand.isRunning());
+            game->wait(0.2);
+            ASSERT_TRUE(hand.isRunning());
+            auto path = followHand(*game, hand);
+            ASSERT_TRUE(path);
+            if (s.drag)
+                game->drag(path->from.x, path->from.y, path->to.x, path->to.y, 0.4, s.hold);
+            else
+                game->tap(path->to.x, path->to.y);
+            game->frames(2);
+            EXPECT_TRUE(s.taken());
+        }
 }
 
 TEST_F(KitchenTest, TheHandWaitsWhileAFingerIsDownAndLiesOverTheOpenBook) {
@@ -86,6 +92,30 @@ TEST_F(KitchenTest, TheHandWaitsWhileAFingerIsDownAndLiesOverTheOpenBook) {
     game->wait(HintHand::kIdleDelay + 0.1);
     ASSERT_TRUE(k->hintHand().isRunning());
     EXPECT_GT(k->hintHand().sprite()->zOrder(), k->menuBook().book().layer->zOrder());
+}
+
+// A mouse click often brings its down and its up between two frames, so no finger is ever
+// seen held. Such a tap on a button (which takes the touch from the scene) still stops
+// the hand, and the next quiet wait shows the step that comes after.
+TEST_F(KitchenTest, AQuickTapOnAButtonStopsTheHandAndTheNextStepFollows) {
+    walkIn();
+    openBook();
+    chooseDish(0);
+    game->wait(HintHand::kIdleDelay + 0.2);
+    ASSERT_TRUE(k->hintHand().isRunning()); // the close button
+    const eng::Vec2 close = game->centreOf(*k->menuBook().book().closeButton);
+    game->down(close.x, close.y);
+    game->up(close.x, close.y);
+    game->frames(1);
+    EXPECT_EQ(k->menuBook().state().isBookOpen, 0);
+    EXPECT_FALSE(k->hintHand().isRunning());
+    game->wait(HintHand::kIdleDelay + 0.1);
+    ASSERT_TRUE(k->hintHand().isRunning());
+    auto path = followHand(*game, k->hintHand());
+    ASSERT_TRUE(path);
+    // From the served dish on the first plate, not the closed book's button.
+    const eng::Vec2 plate = game->centreOf(*k->menuBook().plateDish(0));
+    EXPECT_LT(std::hypot(path->from.x - plate.x, path->from.y - plate.y), 60);
 }
 
 } // namespace
