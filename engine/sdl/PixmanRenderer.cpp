@@ -514,14 +514,19 @@ const Image& SoftwareTarget::rgbaInPlace() {
     return frame_;
 }
 
+// The director's frame in whole pixels; false, with a log line, before it has a size.
+static bool frameSizeOf(Engine& engine, int& w, int& h) {
+    const Size frame = engine.director().frameSize();
+    w = static_cast<int>(std::lround(frame.width));
+    h = static_cast<int>(std::lround(frame.height));
+    if (w > 0 && h > 0) return true;
+    logf("screenshot: the director has no frame size yet");
+    return false;
+}
+
 bool renderFrame(Engine& engine, Image& out) {
-    Size frame = engine.director().frameSize();
-    int w = static_cast<int>(std::lround(frame.width));
-    int h = static_cast<int>(std::lround(frame.height));
-    if (w <= 0 || h <= 0) {
-        logf("screenshot: the director has no frame size yet");
-        return false;
-    }
+    int w = 0, h = 0;
+    if (!frameSizeOf(engine, w, h)) return false;
     SoftwareTarget target(w, h);
     if (!target.draw(engine)) return false;
     target.readPixels(out);
@@ -529,13 +534,8 @@ bool renderFrame(Engine& engine, Image& out) {
 }
 
 bool screenshot(Engine& engine, const std::string& pngPath) {
-    Size frame = engine.director().frameSize();
-    int w = static_cast<int>(std::lround(frame.width));
-    int h = static_cast<int>(std::lround(frame.height));
-    if (w <= 0 || h <= 0) {
-        logf("screenshot: the director has no frame size yet");
-        return false;
-    }
+    int w = 0, h = 0;
+    if (!frameSizeOf(engine, w, h)) return false;
     SoftwareTarget target(w, h);
     if (!target.draw(engine)) return false;
     std::string error;

@@ -71,12 +71,7 @@ TEST_F(KitchenTest, EveryStepShowsItselfAfterAQuietWaitAndFollowingTheHandTakesI
             EXPECT_FALSE(hand.isRunning());
             game->wait(0.2);
             ASSERT_TRUE(hand.isRunning());
-            auto path = followHand(*game, hand);
-            ASSERT_TRUE(path);
-            if (s.drag)
-                game->drag(path->from.x, path->from.y, path->to.x, path->to.y, 0.4, s.hold);
-            else
-                game->tap(path->to.x, path->to.y);
+            ASSERT_TRUE(doAsTheHandShows(*game, hand, s.drag, s.hold));
             game->frames(2);
             EXPECT_TRUE(s.taken());
         }

@@ -74,12 +74,7 @@ TEST_F(BrushingTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
         start();
         brushSounds = 0;
         s.setup();
-        auto path = followHand(*game, b->hintHand());
-        ASSERT_TRUE(path);
-        if (s.drag)
-            game->drag(path->from.x, path->from.y, path->to.x, path->to.y, 0.4);
-        else
-            game->tap(path->to.x, path->to.y);
+        ASSERT_TRUE(doAsTheHandShows(*game, b->hintHand(), s.drag));
         game->frames(1);
         EXPECT_TRUE(s.taken());
     }

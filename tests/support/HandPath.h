@@ -37,3 +37,15 @@ inline std::optional<HandPath> followHand(HeadlessGame& g, const HintHand& hand,
     }
     return std::nullopt;
 }
+
+// Does what the hand shows, as a child would: a drag along its way (staying `hold` seconds
+// at the end) or a tap where it ends. False when no loop of the hand starts.
+inline bool doAsTheHandShows(HeadlessGame& g, const HintHand& hand, bool drag, double hold = 0) {
+    const std::optional<HandPath> path = followHand(g, hand);
+    if (!path) return false;
+    if (drag)
+        g.drag(path->from.x, path->from.y, path->to.x, path->to.y, 0.4, hold);
+    else
+        g.tap(path->to.x, path->to.y);
+    return true;
+}

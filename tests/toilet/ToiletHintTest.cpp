@@ -82,12 +82,7 @@ TEST_F(ToiletTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
         SCOPED_TRACE(s.name);
         start();
         s.setup();
-        auto path = followHand(*game, s.hand());
-        ASSERT_TRUE(path);
-        if (s.drag)
-            game->drag(path->from.x, path->from.y, path->to.x, path->to.y, 0.4);
-        else
-            game->tap(path->to.x, path->to.y);
+        ASSERT_TRUE(doAsTheHandShows(*game, s.hand(), s.drag));
         game->frames(1);
         EXPECT_TRUE(s.taken());
     }
