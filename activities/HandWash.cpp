@@ -56,12 +56,17 @@ void addSpin(HintGesture& g, Vec2 at, float from, float duration) {
             HintLeg{duration / 3, at, from + 120.0f * static_cast<float>(i), std::nullopt});
 }
 
-HintGesture soapGesture() {
+// From an item's place to the hands, then a full turn there: rub with it.
+HintGesture rubGesture(Vec2 from) {
     HintGesture g;
-    g.start = {{428, 92}, 180};
+    g.start = {from, 180};
     g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
     addSpin(g, kHands, 180, 0.5f);
     return g;
+}
+
+HintGesture soapGesture() {
+    return rubGesture({428, 92});
 }
 
 HintGesture tapGesture() {
@@ -73,11 +78,7 @@ HintGesture tapGesture() {
 }
 
 HintGesture towelGesture() {
-    HintGesture g;
-    g.start = {{814, 112}, 180};
-    g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
-    addSpin(g, kHands, 180, 0.5f);
-    return g;
+    return rubGesture({814, 112});
 }
 
 } // namespace

@@ -25,6 +25,20 @@
 
 namespace {
 
+// Writes an opaque 10 x 10 picture of one colour as a PNG file.
+bool writeSolidPng(const std::string& path, unsigned char r, unsigned char g, unsigned char b) {
+    eng::Image px;
+    px.width = px.height = 10;
+    px.rgba.resize(10 * 10 * 4);
+    for (size_t i = 0; i < px.rgba.size(); i += 4) {
+        px.rgba[i] = r;
+        px.rgba[i + 1] = g;
+        px.rgba[i + 2] = b;
+        px.rgba[i + 3] = 255;
+    }
+    return eng::writePng(path, px);
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -350,15 +364,8 @@ TEST_F(SdlRendererTest, FilePicturesLetGoOfTheirPixelsOnceUploaded) {
     window(100, 100, 100, 100);
     std::string dir = std::string(::testing::TempDir()) + "sdl_pics_" + std::to_string(getpid());
     std::string blue = dir + "_blue.png", red = dir + "_red.png";
-    eng::Image px;
-    px.width = px.height = 10;
-    px.rgba.assign(10 * 10 * 4, 255);
-    for (size_t i = 0; i < px.rgba.size(); i += 4)
-        px.rgba[i] = px.rgba[i + 1] = 0;
-    ASSERT_TRUE(eng::writePng(blue, px));
-    for (size_t i = 0; i < px.rgba.size(); i += 4)
-        px.rgba[i] = 255, px.rgba[i + 2] = 0;
-    ASSERT_TRUE(eng::writePng(red, px));
+    ASSERT_TRUE(writeSolidPng(blue, 0, 0, 255));
+    ASSERT_TRUE(writeSolidPng(red, 255, 0, 0));
 
     auto pic = std::make_shared<eng::Picture>("blue.png", 10, 10, blue, false);
     auto s = eng::Sprite::createWithPicture(pic);
@@ -398,12 +405,7 @@ TEST_F(SdlRendererTest, ANewSceneWaitsForPicturesDecodedAhead) {
     window(100, 100, 100, 100);
     std::string file =
         std::string(::testing::TempDir()) + "sdl_wait_" + std::to_string(getpid()) + "_blue.png";
-    eng::Image px;
-    px.width = px.height = 10;
-    px.rgba.assign(10 * 10 * 4, 255);
-    for (size_t i = 0; i < px.rgba.size(); i += 4)
-        px.rgba[i] = px.rgba[i + 1] = 0;
-    ASSERT_TRUE(eng::writePng(file, px));
+    ASSERT_TRUE(writeSolidPng(file, 0, 0, 255));
     auto show = [&](eng::PicturePtr pic) {
         auto scene = eng::Scene::create();
         auto s = eng::Sprite::createWithPicture(std::move(pic));
