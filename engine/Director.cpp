@@ -11,6 +11,9 @@ namespace eng {
 
 namespace {
 
+// Marks of the directors' lists of nodes to step, unique across directors.
+uint64_t gBusyMarks = 0;
+
 // The subtree's nodes of one role, in draw order.
 template <class T>
 void collectRole(const NodePtr& n, Node::Role role, std::vector<std::shared_ptr<T>>& out) {
@@ -32,13 +35,16 @@ template <class T> std::vector<std::shared_ptr<T>> collectOf(const ScenePtr& sce
 Director::Director(Engine& engine) : engine_(engine) {}
 
 // The nodes of the subtree, in draw order (a parent, then its children by z), that have
-// something to step this frame: actions, timers or particles. Anything started during
-// the frame gets its first step in the next one, so the others can be left out.
-void Director::collectBusy(const NodePtr& n, std::vector<NodePtr>& out) {
-    if (!n->actions_.empty() || !n->timers_.empty() || n->role() == Node::Role::Particles)
-        out.push_back(n);
-    for (auto& c : n->children_)
-        collectBusy(c, out);
+// something to step: actions, timers or particles, each marked as on the list `mark`.
+// Anything started during a frame gets its first step in the next one, so the others
+// can be left out until the next change.
+void Director::collectBusy(Node& n, uint64_t mark, std::vector<Node*>& out) {
+    if (!n.actions_.empty() || !n.timers_.empty() || n.role() == Node::Role::Particles) {
+        n.steppedMark_ = mark;
+        out.push_back(&n);
+    }
+    for (auto& c : n.children_)
+        collectBusy(*c, mark, out);
 }
 
 Director::~Director() {
@@ -174,21 +180,27 @@ void Director::update(double dt) {
     Node::beginUpdatePass();
     float fdt = static_cast<float>(dt);
     if (ScenePtr stage = running_) {
-        // A snapshot, so nodes added or removed meanwhile change nothing this frame; its
-        // storage is kept from frame to frame.
-        std::vector<NodePtr> nodes = std::move(stageNodes_);
-        nodes.clear();
-        collectBusy(stage, nodes);
-        for (auto& n : nodes)
-            n->stepActions(fdt);
-        for (auto& n : nodes) {
-            if (n->role() != Node::Role::Particles || !n->isRunning()) continue;
-            static_cast<ParticleSystem*>(n.get())->updateParticles(fdt);
+        if (stage.get() != busyStage_ || Node::treeChanges() != busyChanges_) {
+            busy_.clear();
+            busyMark_ = ++gBusyMarks;
+            collectBusy(*stage, busyMark_, busy_);
+            busyStage_ = stage.get();
+            busyChanges_ = Node::treeChanges();
         }
-        for (auto& n : nodes)
+        // The list stands for the whole frame, so nodes added or removed meanwhile
+        // change nothing this frame; the removed stay alive in held_ until the end.
+        Node::openStepping(busyMark_, &held_);
+        for (Node* n : busy_)
+            n->stepActions(fdt);
+        for (Node* n : busy_) {
+            if (n->role() != Node::Role::Particles || !n->isRunning()) continue;
+            static_cast<ParticleSystem*>(n)->updateParticles(fdt);
+        }
+        for (Node* n : busy_)
             n->stepTimers(fdt);
-        nodes.clear();
-        stageNodes_ = std::move(nodes);
+        Node::closeStepping();
+        auto held = std::move(held_);
+        held_.clear();
     }
     bool left = false;
     if (fade_.active) {

@@ -93,7 +93,7 @@ class Director {
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatch(Phase phase, std::span<const ViewTouch> touches);
     void applyPending();
-    static void collectBusy(const NodePtr& n, std::vector<NodePtr>& out);
+    static void collectBusy(Node& n, uint64_t mark, std::vector<Node*>& out);
     void enterScene(const ScenePtr& s);
     void exitScene(const ScenePtr& s);
 
@@ -122,7 +122,13 @@ class Director {
     };
     std::map<int, TouchState> touches_;
     uint64_t touchesBegun_ = 0;
-    std::vector<NodePtr> stageNodes_; // update()'s snapshot storage, kept between frames
+    // The stage's nodes with something to step, in draw order: rebuilt only when a tree
+    // changed (Node::treeChanges) or another scene runs, so between rebuilds no node of
+    // the list can have gone (a removal is a change).
+    std::vector<Node*> busy_;
+    const Scene* busyStage_ = nullptr;
+    uint64_t busyChanges_ = 0, busyMark_ = 0;
+    std::vector<NodePtr> held_; // subtrees removed while their nodes were being stepped
 };
 
 } // namespace eng

@@ -14,6 +14,11 @@ namespace {
 // them between engines in one process is harmless.
 uint64_t gUpdatePass = 0;
 uint64_t gArrival = 0;
+uint64_t gTreeChanges = 0;
+// While the director steps its list of nodes: the list's mark, and where removed
+// subtrees holding a listed node wait until the steps are over.
+uint64_t gSteppingMark = 0;
+std::vector<NodePtr>* gHeld = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
@@ -34,6 +39,23 @@ void Node::beginUpdatePass() {
 uint64_t Node::updatePass() {
     return gUpdatePass;
 }
+uint64_t Node::treeChanges() {
+    return gTreeChanges;
+}
+void Node::openStepping(uint64_t mark, std::vector<NodePtr>* held) {
+    gSteppingMark = mark;
+    gHeld = held;
+}
+void Node::closeStepping() {
+    gSteppingMark = 0;
+    gHeld = nullptr;
+}
+
+bool Node::holdsMarked(uint64_t mark) const {
+    if (steppedMark_ == mark) return true;
+    return std::any_of(children_.begin(), children_.end(),
+                       [mark](const NodePtr& c) { return c->holdsMarked(mark); });
+}
 
 Node::Node() : arrival_(++gArrival) {}
 
@@ -49,6 +71,7 @@ void Node::insertChild(NodePtr child) {
     auto it = std::upper_bound(children_.begin(), children_.end(), child->z_,
                                [](int z, const NodePtr& n) { return z < n->z_; });
     children_.insert(it, std::move(child));
+    ++gTreeChanges;
 }
 
 void Node::addChild(NodePtr child, int z, int tag) {
@@ -86,7 +109,13 @@ void Node::removeChild(Node* child) {
     // onExit hooks may have changed the child list; look again.
     it = std::find_if(children_.begin(), children_.end(),
                       [child](const NodePtr& n) { return n.get() == child; });
-    if (it != children_.end()) children_.erase(it);
+    if (it != children_.end()) {
+        children_.erase(it);
+        ++gTreeChanges;
+        // The director may be stepping a node of this subtree right now, or later in
+        // this frame, through a plain pointer: the subtree ends after the steps.
+        if (gSteppingMark && child->holdsMarked(gSteppingMark)) gHeld->push_back(keep);
+    }
     child->parent_ = nullptr;
 }
 
@@ -181,6 +210,7 @@ Action* Node::runAction(ActionPtr action) {
         return nullptr;
     }
     Action* raw = action.get();
+    if (actions_.empty() && timers_.empty()) ++gTreeChanges; // now something to step
     actions_.push_back({std::move(action), gUpdatePass});
     return raw;
 }
@@ -191,6 +221,7 @@ void Node::retireAction(size_t index) {
         // The action (or one that owns it) may be mid-step; keep it alive until the
         // step unwinds and leave a hole so indices stay valid.
         retiredActions_.push_back(std::move(a));
+        actionHoles_ = true;
         retiredActions_.back()->stop();
     } else {
         actions_.erase(actions_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -235,9 +266,10 @@ size_t Node::numberOfRunningActions() const {
                       [](const ActionEntry& e) { return e.action != nullptr; }));
 }
 
+// The director keeps the node alive through the step (a callback may drop its last
+// owner: see openStepping).
 void Node::stepActions(float dt) {
     if (!running_ || actions_.empty()) return;
-    auto keep = weak_from_this().lock(); // a callback may drop the last owner
     ++steppingActions_;
     // Actions started during this step are appended and skipped by their pass stamp.
     for (size_t i = 0; i < actions_.size(); ++i) {
@@ -253,7 +285,8 @@ void Node::stepActions(float dt) {
         // The action may have been stopped (and moved) by its own callbacks.
         if (i < actions_.size() && actions_[i].action.get() == a) retireAction(i);
     }
-    if (--steppingActions_ == 0) {
+    if (--steppingActions_ == 0 && actionHoles_) {
+        actionHoles_ = false;
         actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
                                       [](const ActionEntry& e) { return !e.action; }),
                        actions_.end());
@@ -270,6 +303,7 @@ void Node::schedule(std::string key, TimerFn fn, float interval, unsigned repeat
         return;
     }
     if (isScheduled(key)) return;
+    if (actions_.empty() && timers_.empty()) ++gTreeChanges; // now something to step
     auto t = std::make_unique<Timer>();
     t->key = std::move(key);
     t->fn = std::move(fn);
@@ -288,7 +322,7 @@ void Node::unschedule(std::string_view key) {
     for (size_t i = 0; i < timers_.size(); ++i) {
         if (timers_[i]->dead || timers_[i]->key != key) continue;
         if (steppingTimers_ > 0)
-            timers_[i]->dead = true;
+            timers_[i]->dead = deadTimers_ = true;
         else
             timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(i));
         return;
@@ -299,6 +333,7 @@ void Node::unscheduleAllTimers() {
     if (steppingTimers_ > 0) {
         for (auto& t : timers_)
             t->dead = true;
+        deadTimers_ = !timers_.empty();
     } else {
         auto dropped = std::move(timers_);
         timers_.clear();
@@ -313,7 +348,6 @@ bool Node::isScheduled(std::string_view key) const {
 
 void Node::stepTimers(float dt) {
     if (!running_ || timers_.empty()) return;
-    auto keep = weak_from_this().lock();
     ++steppingTimers_;
     // Timer objects are heap-allocated and only erased below, so a callback that
     // unschedules or schedules keys leaves `t` valid.
@@ -325,13 +359,15 @@ void Node::stepTimers(float dt) {
         if (t.elapsed < t.nextDue - kTimeEpsilon) continue;
         float arg = t.interval > 0 ? static_cast<float>(t.interval) : dt;
         if (t.repeat == 0)
-            t.dead = true; // before the call, so the callback may schedule the key again
+            t.dead = deadTimers_ =
+                true; // before the call, so the callback may schedule the key again
         else if (t.repeat != kRepeatForever)
             --t.repeat;
         t.nextDue = t.interval > 0 ? t.nextDue + t.interval : t.elapsed;
         t.fn(arg);
     }
-    if (--steppingTimers_ == 0) {
+    if (--steppingTimers_ == 0 && deadTimers_) {
+        deadTimers_ = false;
         // Move the dead out first: destroying a callback may release nodes whose
         // destructors touch this list.
         std::vector<std::unique_ptr<Timer>> dead;

@@ -20,8 +20,9 @@
 // Actions run and timers scheduled on a node that is not yet on stage wait and start
 // when it enters (build a sprite, give it actions, then add it).
 //
-// Changing children while the tree is walked is allowed: the walk uses a snapshot,
-// and a node removed meanwhile is skipped.
+// Changing children while the tree is walked is allowed: the walk uses the list of
+// nodes the frame began with, a node removed meanwhile is skipped, and one added
+// meanwhile is first stepped in the next frame.
 
 #include "engine/Geometry.h"
 
@@ -176,6 +177,16 @@ class Node : public std::enable_shared_from_this<Node> {
     // timers started during a pass get their first step in the next one.
     static void beginUpdatePass();
     static uint64_t updatePass();
+    // Engine-internal: a count that grows whenever a tree's shape or draw order changes
+    // (a child added, removed or re-sorted) or a node with nothing to step gains an
+    // action or a timer. The director keeps the list of nodes it steps while the count
+    // stands still, instead of walking the whole tree each frame.
+    static uint64_t treeChanges();
+    // Engine-internal: while the director steps the nodes it marked with `mark`, a
+    // subtree holding one of them that is removed is kept alive in `held` (so the
+    // director's plain pointers stay valid until it empties `held` after the steps).
+    static void openStepping(uint64_t mark, std::vector<NodePtr>* held);
+    static void closeStepping();
 
   protected:
     void setRole(Role r) { role_ = r; }
@@ -189,6 +200,7 @@ class Node : public std::enable_shared_from_this<Node> {
         bool started = false; // start() runs just before the first step
     };
     void insertChild(NodePtr child);
+    bool holdsMarked(uint64_t mark) const;
     void setRunningRecursive(bool entering);
     void retireAction(size_t index);
 
@@ -212,8 +224,11 @@ class Node : public std::enable_shared_from_this<Node> {
     std::vector<ActionEntry> actions_;      // null entries: retired while stepping
     std::vector<ActionPtr> retiredActions_; // stopped while stepping; freed after the step
     int steppingActions_ = 0;
+    bool actionHoles_ = false; // null entries wait in actions_
     std::vector<std::unique_ptr<Timer>> timers_;
     int steppingTimers_ = 0;
+    bool deadTimers_ = false;  // dead timers wait in timers_
+    uint64_t steppedMark_ = 0; // the director's list of nodes to step that holds this one
 };
 
 } // namespace eng

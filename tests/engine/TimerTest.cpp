@@ -151,3 +151,60 @@ TEST_F(Timers, ActionsStepBeforeTimers) {
     frames(2);
     EXPECT_EQ(order, (std::vector<std::string>{"action", "timer", "action", "timer"}));
 }
+
+TEST_F(Timers, WhatStepsFollowsEachChangeOfTheTree) {
+    std::vector<std::string> order;
+    auto tick = [&](const NodePtr& n, std::string name) {
+        n->schedule("t", [&order, name](float) { order.push_back(name); });
+    };
+    auto step = [&] {
+        order.clear();
+        frames(1);
+        return order;
+    };
+    using Names = std::vector<std::string>;
+    auto a = Node::create(), b = Node::create(), idle = Node::create();
+    scene_->addChild(a, 1);
+    scene_->addChild(b, 2);
+    scene_->addChild(idle, 3);
+    tick(a, "a");
+    tick(b, "b");
+    EXPECT_EQ(step(), (Names{"a", "b"}));
+    a->setZOrder(5);
+    EXPECT_EQ(step(), (Names{"b", "a"}));
+    // A node that had nothing to step gains an action (actions step before timers).
+    idle->runAction(repeatForever(callFunc([&] { order.push_back("idle"); })));
+    EXPECT_EQ(step(), (Names{"idle", "b", "a"}));
+    // Removed between frames: gone at once, and never stepped again.
+    std::weak_ptr<Node> weakB = b;
+    b->removeFromParent();
+    b.reset();
+    EXPECT_TRUE(weakB.expired());
+    EXPECT_EQ(step(), (Names{"idle", "a"}));
+    auto child = Node::create();
+    tick(child, "child");
+    a->addChild(child);
+    EXPECT_EQ(step(), (Names{"idle", "a", "child"}));
+}
+
+TEST_F(Timers, ASubtreeRemovedMidFrameEndsAfterTheSteps) {
+    // The parent has nothing to step; its child is stepped after node_ in the same frame.
+    auto parent = Node::create(), child = Node::create();
+    scene_->addChild(parent);
+    parent->addChild(child);
+    int childFired = 0;
+    child->schedule("c", [&](float) { ++childFired; });
+    std::weak_ptr<Node> weakParent = parent, weakChild = child;
+    node_->scheduleOnce(
+        "drop",
+        [&](float) {
+            parent->removeFromParent();
+            parent.reset();
+            child.reset();
+        },
+        0.1f);
+    frames(30);
+    EXPECT_EQ(childFired, 5); // frames 2 to 6; in frame 7 it was removed before its turn
+    EXPECT_TRUE(weakParent.expired());
+    EXPECT_TRUE(weakChild.expired());
+}
