@@ -64,7 +64,7 @@ class Instant : public IntervalAction {
     bool fired_ = false;
 };
 
-class CallFunc : public Instant {
+class CallFunc final : public Instant {
   public:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
 
@@ -77,7 +77,7 @@ class CallFunc : public Instant {
     std::function<void()> fn_;
 };
 
-class SetVisible : public Instant {
+class SetVisible final : public Instant {
   public:
     explicit SetVisible(bool v) : visible_(v) {}
 
@@ -88,7 +88,7 @@ class SetVisible : public Instant {
     bool visible_;
 };
 
-class Place : public Instant {
+class Place final : public Instant {
   public:
     explicit Place(Vec2 p) : pos_(p) {}
 
@@ -99,7 +99,7 @@ class Place : public Instant {
     Vec2 pos_;
 };
 
-class Delay : public IntervalAction {
+class Delay final : public IntervalAction {
   public:
     using IntervalAction::IntervalAction;
     void update(float) override {}
@@ -134,7 +134,7 @@ class MoveBy : public IntervalAction {
     Vec2 start_, previous_;
 };
 
-class MoveTo : public MoveBy {
+class MoveTo final : public MoveBy {
   public:
     MoveTo(float d, Vec2 to, float height = 0, int jumps = 0)
         : MoveBy(d, {}, height, jumps), to_(to) {}
@@ -147,7 +147,7 @@ class MoveTo : public MoveBy {
     Vec2 to_;
 };
 
-class ScaleTo : public IntervalAction {
+class ScaleTo final : public IntervalAction {
   public:
     ScaleTo(float d, float sx, float sy, bool relative)
         : IntervalAction(d), endX_(sx), endY_(sy), relative_(relative) {}
@@ -171,7 +171,7 @@ class ScaleTo : public IntervalAction {
     float fromX_ = 1, fromY_ = 1, toX_ = 1, toY_ = 1;
 };
 
-class RotateTo : public IntervalAction {
+class RotateTo final : public IntervalAction {
   public:
     RotateTo(float d, float angle, bool relative)
         : IntervalAction(d), angle_(angle), relative_(relative) {}
@@ -195,7 +195,7 @@ class RotateTo : public IntervalAction {
     float from_ = 0, diff_ = 0;
 };
 
-class FadeTo : public IntervalAction {
+class FadeTo final : public IntervalAction {
   public:
     FadeTo(float d, unsigned char to) : IntervalAction(d), to_(to) {}
     void start(Node* target) override {
@@ -212,7 +212,7 @@ class FadeTo : public IntervalAction {
     float from_ = 255;
 };
 
-class TintTo : public IntervalAction {
+class TintTo final : public IntervalAction {
   public:
     TintTo(float d, Color3B to) : IntervalAction(d), to_(to) {}
     void start(Node* target) override {
@@ -231,7 +231,7 @@ class TintTo : public IntervalAction {
     Color3B to_, from_;
 };
 
-class Animate : public IntervalAction {
+class Animate final : public IntervalAction {
   public:
     Animate(std::vector<std::string> names, float delayPerFrame, bool restore)
         : IntervalAction(delayPerFrame * static_cast<float>(names.size())),
@@ -290,7 +290,7 @@ float maxDuration(const std::vector<ActionPtr>& v) {
     return d;
 }
 
-class Sequence : public IntervalAction {
+class Sequence final : public IntervalAction {
   public:
     explicit Sequence(std::vector<ActionPtr> steps)
         : IntervalAction(totalDuration(steps)), steps_(std::move(steps)) {}
@@ -362,7 +362,7 @@ class Sequence : public IntervalAction {
     bool halted_ = false, curStopped_ = false;
 };
 
-class Spawn : public IntervalAction {
+class Spawn final : public IntervalAction {
   public:
     explicit Spawn(std::vector<ActionPtr> parts)
         : IntervalAction(maxDuration(parts)), parts_(std::move(parts)), stopped_(parts_.size()) {}
@@ -424,13 +424,13 @@ class Spawn : public IntervalAction {
 
   private:
     std::vector<ActionPtr> parts_;
-    std::vector<bool> stopped_;
+    std::vector<char> stopped_; // plain bytes: read every step
     bool halted_ = false;
 };
 
 // Runs `inner` `times` times (kRepeatForever: until stopped). The inner action restarts
 // with the time its last run left over; a zero-length inner runs at most once per step.
-class Repeat : public IntervalAction {
+class Repeat final : public IntervalAction {
   public:
     Repeat(ActionPtr inner, unsigned times)
         : IntervalAction(
@@ -502,7 +502,7 @@ class Repeat : public IntervalAction {
 };
 
 // Maps the progress of an interval action through an easing curve.
-class Ease : public IntervalAction {
+class Ease final : public IntervalAction {
   public:
     Ease(std::unique_ptr<IntervalAction> inner, float (*curve)(float, float), float rate)
         : IntervalAction(inner->duration()), inner_(std::move(inner)), curve_(curve), rate_(rate) {}

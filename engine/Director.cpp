@@ -191,13 +191,24 @@ void Director::update(double dt) {
         // change nothing this frame; the removed stay alive in held_ until the end.
         Node::openStepping(busyMark_, &held_);
         for (Node* n : busy_)
-            n->stepActions(fdt);
+            if (!n->actions_.empty()) n->stepActions(fdt);
         for (Node* n : busy_) {
             if (n->role() != Node::Role::Particles || !n->isRunning()) continue;
             static_cast<ParticleSystem*>(n)->updateParticles(fdt);
         }
-        for (Node* n : busy_)
-            n->stepTimers(fdt);
+        bool idle = false;
+        for (Node* n : busy_) {
+            if (!n->timers_.empty()) n->stepTimers(fdt);
+            idle = idle || (n->actions_.empty() && n->timers_.empty() &&
+                            n->role() != Node::Role::Particles);
+        }
+        // Nodes whose actions and timers are over leave the list; they come back with
+        // the change their next action or timer makes.
+        if (idle)
+            std::erase_if(busy_, [](const Node* n) {
+                return n->actions_.empty() && n->timers_.empty() &&
+                       n->role() != Node::Role::Particles;
+            });
         Node::closeStepping();
         auto held = std::move(held_);
         held_.clear();

@@ -185,6 +185,15 @@ TEST_F(Timers, WhatStepsFollowsEachChangeOfTheTree) {
     tick(child, "child");
     a->addChild(child);
     EXPECT_EQ(step(), (Names{"idle", "a", "child"}));
+    // A node whose only action is over leaves the list and comes back with its next one.
+    auto once = Node::create();
+    scene_->addChild(once, 9);
+    auto say = [&] { return callFunc([&] { order.push_back("once"); }); };
+    once->runAction(say());
+    EXPECT_EQ(step(), (Names{"idle", "once", "a", "child"}));
+    EXPECT_EQ(step(), (Names{"idle", "a", "child"}));
+    once->runAction(say());
+    EXPECT_EQ(step(), (Names{"idle", "once", "a", "child"}));
 }
 
 TEST_F(Timers, ASubtreeRemovedMidFrameEndsAfterTheSteps) {
