@@ -11,33 +11,39 @@ double r3(double v) {
     return r == 0 ? 0.0 : r; // no "-0"
 }
 
-Json pair(double a, double b) {
-    return Json(Json::Array{Json(r3(a)), Json(r3(b))});
+Json numbers(std::initializer_list<double> values) {
+    Json::Array a;
+    a.reserve(values.size());
+    for (double v : values)
+        a.emplace_back(r3(v));
+    return Json(std::move(a));
 }
 
 } // namespace
 
 Json dumpTree(const Node& n) {
-    Json j = Json::object();
-    j.set("type", n.typeName());
-    if (!n.screenName().empty()) j.set("screen", n.screenName());
-    j.set("picture", n.pictureName());
-    j.set("tag", n.tag());
-    j.set("pos", pair(n.position().x, n.position().y));
-    j.set("anchor", pair(n.anchorPoint().x, n.anchorPoint().y));
-    j.set("scale", pair(n.scaleX(), n.scaleY()));
-    j.set("rotation", r3(n.rotation()));
-    j.set("z", n.zOrder());
-    j.set("visible", n.isVisible());
-    j.set("opacity", static_cast<int>(n.opacity()));
+    // Built in place: every key is new, so set()'s search for an earlier one is not needed.
+    Json::Object j;
+    j.reserve(13);
+    j.emplace_back("type", n.typeName());
+    if (!n.screenName().empty()) j.emplace_back("screen", n.screenName());
+    j.emplace_back("picture", n.pictureName());
+    j.emplace_back("tag", n.tag());
+    j.emplace_back("pos", numbers({n.position().x, n.position().y}));
+    j.emplace_back("anchor", numbers({n.anchorPoint().x, n.anchorPoint().y}));
+    j.emplace_back("scale", numbers({n.scaleX(), n.scaleY()}));
+    j.emplace_back("rotation", r3(n.rotation()));
+    j.emplace_back("z", n.zOrder());
+    j.emplace_back("visible", n.isVisible());
+    j.emplace_back("opacity", static_cast<int>(n.opacity()));
     Rect b = n.boundingBox();
-    j.set("bbox", Json(Json::Array{Json(r3(b.origin.x)), Json(r3(b.origin.y)),
-                                   Json(r3(b.size.width)), Json(r3(b.size.height))}));
-    Json kids = Json::array();
+    j.emplace_back("bbox", numbers({b.origin.x, b.origin.y, b.size.width, b.size.height}));
+    Json::Array kids;
+    kids.reserve(n.children().size());
     for (const auto& c : n.children())
-        kids.push(dumpTree(*c));
-    j.set("children", std::move(kids));
-    return j;
+        kids.push_back(dumpTree(*c));
+    j.emplace_back("children", std::move(kids));
+    return Json(std::move(j));
 }
 
 } // namespace eng

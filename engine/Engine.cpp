@@ -206,7 +206,7 @@ Engine::~Engine() {
     director_.reset();
     tHttp_.reset();
     s_.http.reset();
-    std::deque<std::function<void()>> left;
+    std::vector<std::function<void()>> left;
     {
         std::lock_guard<std::mutex> lock(postMutex_);
         left.swap(posted_);
@@ -264,8 +264,8 @@ void Engine::emit(const char* ev, Json fields) {
     Json e = Json::object();
     e.set("t", time_);
     e.set("ev", ev);
-    for (const auto& [k, v] : fields.members())
-        if (k != "t" && k != "ev") e.set(k, v);
+    for (auto& [k, v] : fields.takeMembers())
+        if (k != "t" && k != "ev") e.set(std::move(k), std::move(v));
     sink_->event(e);
 }
 
@@ -279,8 +279,12 @@ void Engine::frame(double dt) {
     if (dt < 0) dt = 0;
     time_ += dt;
     ++frames_;
-    // Only what was posted before this frame began; anything posted meanwhile waits.
-    std::deque<std::function<void()>> tasks;
+    // Only what was posted before this frame began; anything posted meanwhile waits. The
+    // batch runs in the spare list, which goes back (empty, its room kept) afterwards, so
+    // a frame allocates nothing for its tasks; a frame run from a task finds no spare list
+    // and uses a new one.
+    std::vector<std::function<void()>> tasks = std::move(spareTasks_);
+    tasks.clear();
     {
         std::lock_guard<std::mutex> lock(postMutex_);
         tasks.swap(posted_);
@@ -289,6 +293,8 @@ void Engine::frame(double dt) {
         t();
         t = nullptr;
     }
+    tasks.clear();
+    spareTasks_ = std::move(tasks);
     if (animating_) director_->update(dt);
 }
 

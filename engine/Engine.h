@@ -21,12 +21,12 @@
 #include "engine/Services.h"
 
 #include <cstdarg>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -144,7 +144,8 @@ class Engine {
     double time_ = 0;
     uint64_t frames_ = 0;
     std::mutex postMutex_;
-    std::deque<std::function<void()>> posted_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> spareTasks_; // frame()'s batch, kept for its room
     Application* app_ = nullptr;
     bool animating_ = true;
     struct Observer {

@@ -46,6 +46,19 @@ size_t utf8Length(const std::string& s, size_t i) {
 void dumpString(const std::string& s, std::string& out) {
     out += '"';
     for (size_t i = 0; i < s.size(); ++i) {
+        // Printable ASCII other than the quote and the backslash goes out as it is, a run at
+        // a time.
+        size_t plain = i;
+        while (plain < s.size()) {
+            const unsigned char p = static_cast<unsigned char>(s[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(s, i, plain - i);
+            i = plain - 1;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
             const size_t n = utf8Length(s, i);
@@ -92,25 +105,36 @@ void dumpString(const std::string& s, std::string& out) {
     out += '"';
 }
 
+// Whole numbers below 1e15 print as integers; the others with six decimals, trailing
+// zeros (and a bare point) dropped, "-0" as "0". Non-finite numbers are not JSON: null.
 void dumpNumber(double d, std::string& out) {
     if (!std::isfinite(d)) {
         out += "null";
         return;
     }
     if (d == std::floor(d) && std::fabs(d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", d == 0 ? 0.0 : d);
-        out += buf;
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+        out.append(buf, r.ptr);
         return;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", d);
-    std::string s = buf;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    out += s;
+    // Room for the largest double in fixed notation: 309 digits, sign, point, 6 decimals.
+    char buf[320];
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+    // This libc++ has no to_chars for double; printf rounds the same way (exactly, ties to
+    // even) in the C locale, which is never changed.
+    char* end = buf + std::snprintf(buf, sizeof buf, "%.6f", d);
+#else
+    char* end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6).ptr;
+#endif
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.') --end;
+    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+        out += '0';
+        return;
+    }
+    out.append(buf, end);
 }
 
 class Parser {
@@ -363,7 +387,7 @@ class Parser {
     size_t i_ = 0;
 };
 
-void dumpTo(const Json& j, std::string& out) {
+void dumpValue(const Json& j, std::string& out) {
     if (j.isNull()) {
         out += "null";
     } else if (j.isBool()) {
@@ -378,7 +402,7 @@ void dumpTo(const Json& j, std::string& out) {
         for (const Json& v : j.items()) {
             if (!first) out += ',';
             first = false;
-            dumpTo(v, out);
+            dumpValue(v, out);
         }
         out += ']';
     } else {
@@ -389,7 +413,7 @@ void dumpTo(const Json& j, std::string& out) {
             first = false;
             dumpString(k, out);
             out += ':';
-            dumpTo(v, out);
+            dumpValue(v, out);
         }
         out += '}';
     }
@@ -397,7 +421,7 @@ void dumpTo(const Json& j, std::string& out) {
 
 } // namespace
 
-Json& Json::set(std::string key, Json value) {
+Json& Json::set(std::string key, Json value) & {
     if (!isObject()) v_ = Object{};
     auto& o = std::get<Object>(v_);
     for (auto& [k, v] : o) {
@@ -410,7 +434,7 @@ Json& Json::set(std::string key, Json value) {
     return *this;
 }
 
-Json& Json::push(Json value) {
+Json& Json::push(Json value) & {
     if (!isArray()) v_ = Array{};
     std::get<Array>(v_).push_back(std::move(value));
     return *this;
@@ -433,10 +457,19 @@ const Json::Object& Json::members() const {
     return isObject() ? std::get<Object>(v_) : kEmptyObject;
 }
 
+Json::Object Json::takeMembers() {
+    if (!isObject()) return {};
+    return std::exchange(std::get<Object>(v_), {});
+}
+
 std::string Json::dump() const {
     std::string out;
-    dumpTo(*this, out);
+    dumpTo(out);
     return out;
+}
+
+void Json::dumpTo(std::string& out) const {
+    dumpValue(*this, out);
 }
 
 Json Json::parse(std::string_view text, bool* ok) {

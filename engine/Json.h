@@ -34,10 +34,16 @@ class Json {
     static Json object() { return Json(Object{}); }
     static Json array() { return Json(Array{}); }
 
-    // Object: sets (or replaces) a key, keeping first-insertion order. Returns *this.
-    Json& set(std::string key, Json value);
+    // Object: sets (or replaces) a key, keeping first-insertion order. Returns *this, as
+    // an rvalue when called on one, so that a chain on a temporary
+    // (`emit("x", Json::object().set(...).set(...))`) moves the result, not copies it.
+    Json& set(std::string key, Json value) &;
+    Json&& set(std::string key, Json value) && {
+        return std::move(set(std::move(key), std::move(value)));
+    }
     // Array: appends.
-    Json& push(Json value);
+    Json& push(Json value) &;
+    Json&& push(Json value) && { return std::move(push(std::move(value))); }
     // Object lookup; null Json if absent or not an object.
     const Json* find(std::string_view key) const;
 
@@ -52,9 +58,13 @@ class Json {
     const std::string& string() const;
     const Array& items() const;
     const Object& members() const;
+    // Object: moves the members out, leaving it empty (nothing for other kinds).
+    Object takeMembers();
 
     // Compact one-line text; numbers print as integers when whole, else up to 6 decimals.
     std::string dump() const;
+    // The same text appended to `out` (a reused buffer spares an allocation a line).
+    void dumpTo(std::string& out) const;
     // Parses JSON text; nullopt-like null Json and `ok` false on error.
     static Json parse(std::string_view text, bool* ok = nullptr);
 

@@ -92,6 +92,20 @@ TEST(Engine, PostFromAnotherThreadRunsAtTheNextFrameOnTheEngineThread) {
     EXPECT_EQ(second, 0);
     r.engine->frame(1.0 / 60);
     EXPECT_EQ(second, 2);
+    // Each task runs once, whatever the frames keep between them, also when a task runs a
+    // frame itself (that frame runs only what was posted before it began).
+    int runs = 0, inner = 0;
+    r.engine->post([&] {
+        ++runs;
+        r.engine->post([&] { ++inner; });
+        r.engine->frame(1.0 / 60);
+    });
+    r.engine->frame(1.0 / 60);
+    r.engine->frame(1.0 / 60);
+    r.engine->frame(1.0 / 60);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(second, 2);
 }
 
 TEST(Engine, TimeAdvancesEvenWhileTheLoopIsStopped) {

@@ -185,8 +185,8 @@ eng::Json point(float x, float y) {
 
 void note(HeadlessGame& g, const char* op, eng::Json fields = eng::Json::object()) {
     eng::Json f = eng::Json::object().set("op", op);
-    for (const auto& [k, v] : fields.members())
-        f.set(k, v);
+    for (auto& [k, v] : fields.takeMembers())
+        f.set(std::move(k), std::move(v));
     g.engine().emit("input", std::move(f));
 }
 
@@ -334,7 +334,10 @@ bool kitchenStep(HeadlessGame& g, MonkeyRandom& r, const std::vector<Shown>& sho
 } // namespace
 
 void JsonLineSink::event(const eng::Json& ev) {
-    out_ << ev.dump() << '\n';
+    line_.clear();
+    ev.dumpTo(line_);
+    line_ += '\n';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     out_.flush();
 }
 

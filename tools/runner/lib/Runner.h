@@ -33,6 +33,7 @@ class JsonLineSink : public eng::EventSink {
 
   private:
     std::ostream& out_;
+    std::string line_; // the line being written, its room kept from line to line
 };
 
 // One parsed script line.
