@@ -444,9 +444,9 @@ class Repeat final : public IntervalAction {
         if (times_ == 0) return;
         inner_->start(target);
     }
-    bool isDone() const override { return times_ != Node::kRepeatForever && done_; }
+    // Never done when repeated forever: done_ is only set by a count that ran out.
     float step(float dt) override {
-        if (isDone()) return dt;
+        if (done_) return dt;
         if (times_ == 0) {
             done_ = true;
             return dt;

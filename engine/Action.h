@@ -29,7 +29,8 @@ class Action {
     virtual void start(Node* target);
     // Advances by dt seconds; returns the unused part of dt once done (else 0).
     virtual float step(float dt) = 0;
-    virtual bool isDone() const = 0;
+    // Asked after every step, so a plain flag rather than a virtual call.
+    bool isDone() const { return done_; }
     // Called when the action is stopped early or after it completes.
     virtual void stop() {}
     virtual float duration() const { return 0; }
@@ -40,6 +41,7 @@ class Action {
   protected:
     Node* target_ = nullptr;
     int tag_ = -1;
+    bool done_ = false;
 };
 
 // Base of actions with a duration; subclasses implement update(t) for t in [0, 1].
@@ -48,14 +50,12 @@ class IntervalAction : public Action {
     explicit IntervalAction(float duration) : duration_(duration < 0 ? 0 : duration) {}
     void start(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override { return done_; }
     float duration() const override { return duration_; }
     virtual void update(float t) = 0;
 
   protected:
     float duration_;
     double elapsed_ = 0;
-    bool done_ = false;
 };
 
 // --- Factories -----------------------------------------------------------------
