@@ -225,10 +225,6 @@ Random& rng() {
     return fallback;
 }
 
-float rnd11() {
-    return rng().signedUnit();
-}
-
 } // namespace
 
 std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::string* error,
@@ -370,6 +366,9 @@ void ParticleSystem::onEnter() {
 
 void ParticleSystem::emit() {
     const ParticleConfig& c = cfg_;
+    // The draws come in the order written below (braced lists run left to right).
+    Random& random = rng();
+    auto rnd11 = [&random] { return random.signedUnit(); };
     Particle p;
     p.timeToLive = std::max(0.0f, c.life + c.lifeVar * rnd11());
     // Emitted at the system's position in its parent's space.
@@ -413,7 +412,7 @@ void ParticleSystem::emit() {
 }
 
 void ParticleSystem::updateParticles(float dt) {
-    if (dt <= 0) return;
+    if (dt <= 0 || (!active_ && particles_.empty())) return; // nothing to emit or move
     const size_t cap = static_cast<size_t>(std::max(0, cfg_.maxParticles));
     if (active_) {
         float rate = cfg_.emissionRate > 0 ? cfg_.emissionRate
@@ -435,17 +434,29 @@ void ParticleSystem::updateParticles(float dt) {
 
     Vec2 origin = position();
     Vec2 scale{scaleX(), scaleY()};
+    const Vec2 gravity = cfg_.gravity;
+    // With no radial or tangential acceleration in the description, each particle's share
+    // of them is zero, and radial * 0 + tangential * 0 + gravity is gravity bit for bit
+    // as long as the direction from the system is finite and gravity holds no negative
+    // zero (-0 + +0 is +0): the direction, its square root and division can be skipped.
+    auto negativeZero = [](float v) { return v == 0 && std::signbit(v); };
+    const bool gravityOnly = cfg_.radialAccel == 0 && cfg_.radialAccelVar == 0 &&
+                             cfg_.tangentialAccel == 0 && cfg_.tangentialAccelVar == 0 &&
+                             !negativeZero(gravity.x) && !negativeZero(gravity.y);
     size_t live = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
+        Particle& p = particles_[i];
         p.timeToLive -= dt;
         if (p.timeToLive <= 0) continue;
-        Vec2 radial;
         Vec2 rel = p.pos - origin;
-        float len = rel.length();
-        if (len > 1e-6f) radial = rel * (1.0f / len);
-        Vec2 tangential{-radial.y, radial.x};
-        Vec2 acc = radial * p.radialAccel + tangential * p.tangentialAccel + cfg_.gravity;
+        Vec2 acc = gravity;
+        if (!gravityOnly || !std::isfinite(rel.x) || !std::isfinite(rel.y)) {
+            Vec2 radial;
+            float len = rel.length();
+            if (len > 1e-6f) radial = rel * (1.0f / len);
+            Vec2 tangential{-radial.y, radial.x};
+            acc = radial * p.radialAccel + tangential * p.tangentialAccel + gravity;
+        }
         p.dir += acc * dt;
         p.pos += Vec2(p.dir.x * scale.x, p.dir.y * scale.y) * dt;
         p.color.r += p.deltaColor.r * dt;
@@ -454,7 +465,8 @@ void ParticleSystem::updateParticles(float dt) {
         p.color.a += p.deltaColor.a * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
-        particles_[live++] = p;
+        if (live != i) particles_[live] = p;
+        ++live;
     }
     particles_.resize(live);
 }
