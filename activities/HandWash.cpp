@@ -44,10 +44,6 @@ float u() {
     return static_cast<float>(static_cast<double>(random32()) / 4294967295.0);
 }
 
-bool overlaps(const Node& a, const Node& b) {
-    return a.boundingBox().intersectsRect(b.boundingBox());
-}
-
 // A full clockwise turn on the spot, in three legs: a single turn-to of 360 degrees would
 // take the shorter way round, which is no turn at all.
 void addSpin(HintGesture& g, Vec2 at, float from, float duration) {
@@ -281,9 +277,10 @@ void HandWash::handWashTouchMoved(Vec2 p) {
     HandWashView& w = view_;
     if (st_.heldItem == 2) {
         w.soapInHand->setPosition(p);
+        const Rect soap = w.soapInHand->boundingBox();
         bool all = true;
         for (auto& b : w.foam) {
-            if (overlaps(*b, *w.soapInHand)) b->setVisible(true);
+            if (b->boundingBox().intersectsRect(soap)) b->setVisible(true);
             all = all && b->isVisible();
         }
         if (all && st_.isSoaped == 0) {
@@ -293,9 +290,10 @@ void HandWash::handWashTouchMoved(Vec2 p) {
         }
     } else if (st_.heldItem == 3) {
         w.towel->setPosition(p);
+        const Rect towel = w.towel->boundingBox();
         for (int k = 0; k < kDrops; ++k) {
             Sprite& d = *w.drops[static_cast<size_t>(k)];
-            if (!overlaps(d, *w.towel)) continue;
+            if (!d.boundingBox().intersectsRect(towel)) continue;
             if (st_.isTapOpen == 0) {
                 d.stopAllActions();
                 d.setVisible(false);

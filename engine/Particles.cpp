@@ -314,24 +314,24 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::st
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(std::string_view plistName) {
     Engine& e = Engine::get();
-    auto text = e.resources().readFile(plistName, "particle description");
-    std::string error;
-    std::optional<ParticleConfig> cfg;
-    if (text) {
-        std::vector<std::string> warnings;
-        cfg = parseParticlePlist(*text, &error, &warnings);
-        if (!cfg)
-            e.log().debug("Bad particle description: " + std::string(plistName) + ": " + error);
-        for (const auto& w : warnings)
+    auto d = e.resources().particleDescription(plistName, [](const std::string& text) {
+        auto parsed = std::make_shared<ParticleDescription>();
+        parsed->config = parseParticlePlist(text, &parsed->error, &parsed->warnings);
+        return std::shared_ptr<const ParticleDescription>(std::move(parsed));
+    });
+    // Each system made of a bad or clamped description says so, not only the first.
+    if (d && !d->config)
+        e.log().debug("Bad particle description: " + std::string(plistName) + ": " + d->error);
+    if (d)
+        for (const auto& w : d->warnings)
             e.log().debug("Particle description " + std::string(plistName) + ": " + w);
-    }
-    if (!cfg) {
+    if (!d || !d->config) {
         auto ps = createWithConfig(ParticleConfig{}, std::string(plistName));
         ps->cfg_.maxParticles = 0;
         ps->active_ = false;
         return ps;
     }
-    return createWithConfig(std::move(*cfg), std::string(plistName));
+    return createWithConfig(*d->config, std::string(plistName));
 }
 
 std::shared_ptr<ParticleSystem> ParticleSystem::createWithConfig(ParticleConfig cfg,

@@ -46,6 +46,14 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& xml,
                                                  std::string* error = nullptr,
                                                  std::vector<std::string>* warnings = nullptr);
 
+// A description file as the parser left it: the configuration (nullopt: not a particle
+// description, `error` says why) and the lines about values it clamped.
+struct ParticleDescription {
+    std::optional<ParticleConfig> config;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
 struct Particle {
     Vec2 pos; // in the system's parent space
     Vec2 dir; // velocity, points per second

@@ -14,9 +14,12 @@
 #endif
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace eng {
 
@@ -143,11 +146,19 @@ void Picture::resetPeakDecodedBytes() {
 }
 
 bool readPngSize(const std::string& path, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    // A plain file read: a stream or stdio buffer would cost more than the 24 bytes read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     unsigned char h[24];
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (in.gcount() != static_cast<std::streamsize>(sizeof h)) return false;
+    size_t got = 0;
+    while (got < sizeof h) {
+        ssize_t n = ::read(fd, h + got, sizeof h - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got != sizeof h) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (std::memcmp(h, sig, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
     auto be32 = [](const unsigned char* p) {

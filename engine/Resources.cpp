@@ -134,6 +134,19 @@ size_t Resources::dropUnused() {
     return std::erase_if(pictures_, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
 
+std::shared_ptr<const ParticleDescription> Resources::particleDescription(
+    std::string_view name,
+    const std::function<std::shared_ptr<const ParticleDescription>(const std::string&)>& parse) {
+    std::string n(name);
+    if (auto it = particleDescriptions_.find(n); it != particleDescriptions_.end())
+        return it->second;
+    auto text = readFile(name, "particle description");
+    if (!text) return nullptr;
+    auto parsed = parse(*text);
+    particleDescriptions_.emplace(std::move(n), parsed);
+    return parsed;
+}
+
 std::optional<std::string> Resources::readFile(std::string_view name, std::string_view kind) {
     std::string path = resolve(name, kind);
     if (path.empty()) return std::nullopt;

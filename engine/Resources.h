@@ -9,6 +9,7 @@
 #include "engine/Picture.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace eng {
+
+struct ParticleDescription; // a particle description file as its reader made it
 
 class Resources {
   public:
@@ -53,6 +56,15 @@ class Resources {
     std::optional<std::string> readFile(std::string_view name, std::string_view kind = "file");
     // Names that were asked for and not found.
     const std::set<std::string>& missing() const { return missing_; }
+    // The particle description `name` as `parse` makes it of the file's contents. A file
+    // read once is kept parsed for the life of these resources, as where each picture lies
+    // and its size are: the resource folders are the game's installed files and do not
+    // change under it, so building a screen again neither reads nor parses its
+    // descriptions. A missing or unreadable file is kept as nothing: it is looked for (and
+    // logged) again each time, nullptr.
+    std::shared_ptr<const ParticleDescription> particleDescription(
+        std::string_view name,
+        const std::function<std::shared_ptr<const ParticleDescription>(const std::string&)>& parse);
 
   private:
     std::vector<std::string> dirs_;
@@ -65,6 +77,8 @@ class Resources {
         int width = 0, height = 0;
     };
     std::unordered_map<std::string, PictureFile> pictureFiles_;
+    std::unordered_map<std::string, std::shared_ptr<const ParticleDescription>>
+        particleDescriptions_;
     std::unique_ptr<DecodeAhead> ahead_;
     std::set<std::string> missing_;
 };

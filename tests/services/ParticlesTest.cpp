@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace eng;
 
 namespace {
@@ -239,6 +241,41 @@ TEST_F(Particles, LoadsByNameAndSurvivesMissingOrBadFiles) {
     }
     EXPECT_TRUE(log->contains("Missing particle description: missing.plist"));
     EXPECT_TRUE(log->contains("Bad particle description: bad.plist"));
+}
+
+// A description is read and parsed once per game (a screen built again costs no parsing),
+// yet every system made of it still says what is wrong with it; a missing file is looked
+// for again, and another game reads the folder afresh.
+TEST_F(Particles, ADescriptionIsReadOncePerGameAndStillLoggedForEachSystem) {
+    auto countLines = [this](const std::string& needle) {
+        return std::count_if(log->lines().begin(), log->lines().end(), [&](const std::string& l) {
+            return l.find(needle) != std::string::npos;
+        });
+    };
+    const std::string clamped = "<plist><dict><key>maxParticles</key><integer>40</integer>"
+                                "<key>speed</key><real>1e9</real></dict></plist>";
+    svc::writeText(assets.file("spark.plist"), clamped);
+    svc::writeText(assets.file("bad.plist"), "<plist><dict><key>x</key>");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ParticleSystem::create("spark.plist")->config().maxParticles, 40);
+        EXPECT_FALSE(ParticleSystem::create("bad.plist")->isActive());
+        EXPECT_FALSE(ParticleSystem::create("later.plist")->isActive());
+        // Changed under the running game: it goes on with what it read.
+        svc::writeText(assets.file("spark.plist"),
+                       "<plist><dict><key>maxParticles</key><integer>5</integer></dict></plist>");
+    }
+    EXPECT_EQ(countLines("Particle description spark.plist: speed"), 2);
+    EXPECT_EQ(countLines("Bad particle description: bad.plist"), 2);
+
+    svc::writeText(assets.file("later.plist"), clamped);
+    EXPECT_TRUE(ParticleSystem::create("later.plist")->isActive());
+
+    engine.reset();
+    Services s;
+    s.log = std::make_unique<headless::CapturingLog>();
+    s.resourceDirs = {assets.path()};
+    Engine fresh(std::move(s));
+    EXPECT_EQ(ParticleSystem::create("spark.plist")->config().maxParticles, 5);
 }
 
 TEST_F(Particles, OutOfRangeValuesAreClampedAndLogged) {
