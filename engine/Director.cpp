@@ -5,7 +5,6 @@
 #include "engine/Particles.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace eng {
 
@@ -14,19 +13,21 @@ namespace {
 // Marks of the directors' lists of nodes to step, unique across directors.
 uint64_t gBusyMarks = 0;
 
-// The subtree's nodes of one role, in draw order.
-template <class T>
-void collectRole(const NodePtr& n, Node::Role role, std::vector<std::shared_ptr<T>>& out) {
-    if (n->role() == role) out.push_back(std::static_pointer_cast<T>(n));
-    for (auto& c : n->children())
-        collectRole(c, role, out);
+// The subtree's layers and menus, each in draw order.
+void collectReceivers(Node& n, std::vector<Node*>& layers, std::vector<Node*>& menus) {
+    if (n.role() == Node::Role::Layer) layers.push_back(&n);
+    if (n.role() == Node::Role::Menu) menus.push_back(&n);
+    for (auto& c : n.children())
+        collectReceivers(*c, layers, menus);
 }
 
-template <class T> std::vector<std::shared_ptr<T>> collectOf(const ScenePtr& scene) {
-    constexpr Node::Role role = std::is_same_v<T, Menu> ? Node::Role::Menu : Node::Role::Layer;
-    static_assert(std::is_same_v<T, Menu> || std::is_same_v<T, Layer>);
+// Owning pointers to the listed nodes, so that a handler removing one of them (or the
+// whole screen) leaves the rest of the dispatch on live nodes.
+template <class T> std::vector<std::shared_ptr<T>> held(const std::vector<Node*>& nodes) {
     std::vector<std::shared_ptr<T>> out;
-    if (scene) collectRole<T>(scene, role, out);
+    out.reserve(nodes.size());
+    for (Node* n : nodes)
+        out.push_back(std::static_pointer_cast<T>(n->shared_from_this()));
     return out;
 }
 
@@ -246,6 +247,18 @@ void Director::touchesCancelled(std::span<const ViewTouch> touches) {
     dispatch(Phase::Cancelled, touches);
 }
 
+const Director::Receivers& Director::receivers(Scene& stage) {
+    Receivers& r = receivers_;
+    if (r.stage != &stage || r.changes != Node::treeChanges()) {
+        r.layers.clear();
+        r.menus.clear();
+        collectReceivers(stage, r.layers, r.menus);
+        r.stage = &stage;
+        r.changes = Node::treeChanges();
+    }
+    return r;
+}
+
 void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
     ScenePtr scene = running_; // handlers may replace or drop nodes; keep the tree alive
     bool blocked = !scene || fade_.active;
@@ -271,7 +284,7 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
             }
             TouchState st;
             st.touch = Touch{vt.id, view, world, world, world};
-            auto menus = collectOf<Menu>(scene);
+            auto menus = held<Menu>(receivers(*scene).menus);
             for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
                 Menu& m = **it;
                 if (!m.isRunning() || !m.isEnabled() || !m.isVisibleInTree()) continue;
@@ -320,7 +333,7 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
         }
     }
     if (blocked || unclaimed.empty()) return;
-    auto layers = collectOf<Layer>(scene);
+    auto layers = held<Layer>(receivers(*scene).layers);
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         Layer& l = **it;
         if (!l.isRunning() || !l.isTouchEnabled()) continue;
@@ -344,7 +357,7 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
 void Director::backKey() {
     if (!running_ || fade_.active) return;
     ScenePtr scene = running_;
-    for (auto& l : collectOf<Layer>(scene))
+    for (auto& l : held<Layer>(receivers(*scene).layers))
         if (l->isRunning() && l->isKeypadEnabled()) l->keyBackClicked();
 }
 

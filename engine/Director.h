@@ -129,6 +129,15 @@ class Director {
     const Scene* busyStage_ = nullptr;
     uint64_t busyChanges_ = 0, busyMark_ = 0;
     std::vector<NodePtr> held_; // subtrees removed while their nodes were being stepped
+    // The running scene's layers and menus in draw order, for touches and the back key:
+    // looked for again only when a tree changed (Node::treeChanges) or another scene runs,
+    // as the busy list is, so no listed node can have gone meanwhile.
+    struct Receivers {
+        std::vector<Node*> layers, menus;
+        const Scene* stage = nullptr;
+        uint64_t changes = 0;
+    } receivers_;
+    const Receivers& receivers(Scene& stage);
 };
 
 } // namespace eng

@@ -273,6 +273,55 @@ TEST_F(Scenes, LayersGetTouchesTopmostFirstWithWorldLocations) {
     expectNear(t.startLocation, {100, 200});
 }
 
+// The director keeps the list of layers between touches: whatever changes the tree in
+// between (a layer added deep down, a z-order changed, a layer removed, a handler adding
+// one) shows in the next touch.
+TEST_F(Scenes, LayersTakingTouchesFollowTheTreeAsItChanges) {
+    std::vector<std::string> order;
+    struct Named : Layer {
+        Named(std::vector<std::string>& o, std::string n, Node* adds = nullptr)
+            : o_(o), n_(std::move(n)), adds_(adds) {
+            setTouchEnabled(true);
+        }
+        void onTouchesMoved(const std::vector<Touch>&) override {
+            o_.push_back(n_);
+            if (adds_) {
+                adds_->addChild(std::make_shared<Named>(o_, "added"), 20);
+                adds_ = nullptr;
+            }
+        }
+        std::vector<std::string>& o_;
+        std::string n_;
+        Node* adds_;
+    };
+    auto low = std::make_shared<Named>(order, "low");
+    auto high = std::make_shared<Named>(order, "high");
+    first_->addChild(low, 1);
+    first_->addChild(high, 5);
+    auto movedTo = [&](Vec2 p) {
+        order.clear();
+        move(p);
+        return order;
+    };
+    using Names = std::vector<std::string>;
+    down({100, 200});
+    EXPECT_EQ(movedTo({101, 200}), (Names{"high", "low"}));
+    auto holder = Node::create();
+    high->addChild(holder);
+    holder->addChild(std::make_shared<Named>(order, "deep"));
+    EXPECT_EQ(movedTo({102, 200}), (Names{"deep", "high", "low"}));
+    low->setZOrder(9);
+    EXPECT_EQ(movedTo({103, 200}), (Names{"low", "deep", "high"}));
+    holder->removeFromParent();
+    EXPECT_EQ(movedTo({104, 200}), (Names{"low", "high"}));
+    auto adder = std::make_shared<Named>(order, "adder", first_.get());
+    first_->addChild(adder, 3);
+    // Added during this move: it takes the next one.
+    EXPECT_EQ(movedTo({105, 200}), (Names{"low", "high", "adder"}));
+    EXPECT_EQ(movedTo({106, 200}), (Names{"added", "low", "high", "adder"}));
+    up({106, 200});
+}
+
 TEST_F(Scenes, BackKeyGoesToKeypadLayersInDrawOrder) {
     std::vector<std::string> order;
     struct Named : Layer {
