@@ -159,9 +159,11 @@ class Engine::TracingLog : public Log {
         in_.debug(line);
     }
     void write(LogLevel level, const std::string& line) override {
-        Json fields = Json::object().set("text", line);
-        if (level == LogLevel::Debug) fields.set("level", "debug");
-        e_.emit("log", std::move(fields));
+        Json::Object fields;
+        fields.reserve(2);
+        fields.emplace_back("text", line);
+        if (level == LogLevel::Debug) fields.emplace_back("level", "debug");
+        e_.emit("log", Json(std::move(fields)));
         in_.write(level, line);
     }
     void messageBox(const std::string& title, const std::string& text) override {
@@ -261,12 +263,15 @@ void Engine::setEventSink(EventSink* sink) {
 
 void Engine::emit(const char* ev, Json fields) {
     if (!sink_) return;
-    Json e = Json::object();
-    e.set("t", time_);
-    e.set("ev", ev);
-    for (auto& [k, v] : fields.takeMembers())
-        if (k != "t" && k != "ev") e.set(std::move(k), std::move(v));
-    sink_->event(e);
+    // The fields' keys are unique (set() keeps them so), so the event is built in place.
+    Json::Object members = fields.takeMembers();
+    Json::Object e;
+    e.reserve(members.size() + 2);
+    e.emplace_back("t", time_);
+    e.emplace_back("ev", ev);
+    for (auto& [k, v] : members)
+        if (k != "t" && k != "ev") e.emplace_back(std::move(k), std::move(v));
+    sink_->event(Json(std::move(e)));
 }
 
 void Engine::post(std::function<void()> task) {

@@ -82,7 +82,8 @@ class Engine {
     void setEventSink(EventSink* sink);
     EventSink* eventSink() const { return sink_; }
     // Sends {"t": time(), "ev": ev, ...fields} to the sink, if any (fields named "t" or
-    // "ev" are ignored: those two always come first and are the engine's).
+    // "ev" are ignored: those two always come first and are the engine's). The fields'
+    // keys are taken as unique, as set() and parse() keep them.
     void emit(const char* ev, Json fields);
 
     // Virtual seconds since the engine started, advanced by frame().

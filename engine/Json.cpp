@@ -1,5 +1,6 @@
 #include "engine/Json.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,19 +42,23 @@ size_t utf8Length(const std::string& s, size_t i) {
     return n;
 }
 
+// The bytes a JSON string holds as they are: printable ASCII but the quote and backslash.
+constexpr std::array<bool, 256> kPlainByte = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
 // Writes `s` as a JSON string. Bytes that are not well-formed UTF-8 (a log line may carry
 // anything a server or a file sent) become U+FFFD, so every line stays valid JSON.
 void dumpString(const std::string& s, std::string& out) {
     out += '"';
     for (size_t i = 0; i < s.size(); ++i) {
-        // Printable ASCII other than the quote and the backslash goes out as it is, a run at
-        // a time.
+        // Plain bytes go out a run at a time.
         size_t plain = i;
-        while (plain < s.size()) {
-            const unsigned char p = static_cast<unsigned char>(s[plain]);
-            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+        while (plain < s.size() && kPlainByte[static_cast<unsigned char>(s[plain])])
             ++plain;
-        }
         if (plain > i) {
             out.append(s, i, plain - i);
             i = plain - 1;
