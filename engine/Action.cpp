@@ -120,7 +120,10 @@ class MoveBy : public IntervalAction {
         start_ += cur - previous_; // someone else moved the node meanwhile: keep that
         Vec2 p = start_ + delta_ * t;
         if (height_ != 0 && jumps_ > 0) {
-            float f = std::fmod(t * static_cast<float>(jumps_), 1.0f);
+            // The fraction of the jump: x less its whole part, as fmod(x, 1) gives it
+            // (exactly, for any x the progress can reach), without the library call.
+            float x = t * static_cast<float>(jumps_);
+            float f = x - static_cast<float>(static_cast<int>(x));
             p.y += height_ * 4 * f * (1 - f);
         }
         target_->setPosition(p);
@@ -204,7 +207,7 @@ class FadeTo final : public IntervalAction {
     }
     void update(float t) override {
         float v = from_ + (static_cast<float>(to_) - from_) * t;
-        target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
+        target_->setOpacity(roundToByte(v));
     }
 
   private:
@@ -222,7 +225,7 @@ class TintTo final : public IntervalAction {
     void update(float t) override {
         auto mix = [t](unsigned char a, unsigned char b) {
             float v = a + (static_cast<float>(b) - a) * t;
-            return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
+            return roundToByte(v);
         };
         target_->setColor({mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)});
     }
@@ -379,17 +382,22 @@ class Spawn final : public IntervalAction {
         if (done_) return dt;
         float left = dt;
         bool all = true;
-        for (size_t i = 0; i < parts_.size(); ++i) {
-            if (stopped_[i]) continue;
-            float l = parts_[i]->step(dt);
+        // The parts never change once built, so their storage is read once.
+        const size_t n = parts_.size();
+        const ActionPtr* parts = parts_.data();
+        char* stopped = stopped_.data();
+        for (size_t i = 0; i < n; ++i) {
+            if (stopped[i]) continue;
+            Action* p = parts[i].get();
+            float l = p->step(dt);
             if (halted_) return 0;
-            if (!parts_[i]->isDone()) {
+            if (!p->isDone()) {
                 all = false;
                 continue;
             }
             left = std::min(left, l);
-            stopped_[i] = true;
-            parts_[i]->stop();
+            stopped[i] = true;
+            p->stop();
             if (halted_) return 0;
         }
         if (!all) return 0;

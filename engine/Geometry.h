@@ -99,6 +99,15 @@ struct Color3B {
     constexpr bool operator==(const Color3B&) const = default;
 };
 
+// v rounded half away from zero and clamped to 0..255 (what std::lround and a clamp
+// give), without the library call: an action fading or tinting runs it every frame.
+inline unsigned char roundToByte(float v) {
+    if (!(v > 0)) return 0; // negative, zero or not a number
+    if (v >= 255) return 255;
+    // Exact: a float below 255 plus one half fits a double's mantissa with room to spare.
+    return static_cast<unsigned char>(static_cast<int>(static_cast<double>(v) + 0.5));
+}
+
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
 };

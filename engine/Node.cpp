@@ -285,14 +285,16 @@ void Node::stepActions(float dt) {
         // The action may have been stopped (and moved) by its own callbacks.
         if (i < actions_.size() && actions_[i].action.get() == a) retireAction(i);
     }
-    if (--steppingActions_ == 0 && actionHoles_) {
-        actionHoles_ = false;
-        actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
-                                      [](const ActionEntry& e) { return !e.action; }),
-                       actions_.end());
-        auto retired = std::move(retiredActions_);
-        retiredActions_.clear();
-    }
+    if (--steppingActions_ == 0 && actionHoles_) dropRetiredActions();
+}
+
+void Node::dropRetiredActions() {
+    actionHoles_ = false;
+    actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
+                                  [](const ActionEntry& e) { return !e.action; }),
+                   actions_.end());
+    auto retired = std::move(retiredActions_);
+    retiredActions_.clear();
 }
 
 // --- Timers -------------------------------------------------------------------

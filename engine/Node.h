@@ -203,6 +203,8 @@ class Node : public std::enable_shared_from_this<Node> {
     bool holdsMarked(uint64_t mark) const;
     void setRunningRecursive(bool entering);
     void retireAction(size_t index);
+    // Out of the stepping loop (rare): erases the holes retired actions left.
+    [[gnu::noinline]] void dropRetiredActions();
 
     Node* parent_ = nullptr;
     std::vector<NodePtr> children_; // kept sorted by (z, arrival)

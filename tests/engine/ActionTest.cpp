@@ -4,7 +4,9 @@
 #include "engine/Easing.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace eng;
 
@@ -311,4 +313,32 @@ TEST_F(Actions, StartValuesAreTakenAtTheFirstStep) {
     EXPECT_FLOAT_EQ(n->position().x, 50);
     EXPECT_FLOAT_EQ(n->position().y, 60);
     EXPECT_EQ(n->pictureName(), "b.png");
+}
+
+// Fades and tints round every frame; the fast rounding must give what lround and a clamp
+// give for every float the progress can produce, halves and ends included.
+TEST(RoundToByte, MatchesLroundAndAClamp) {
+    auto slow = [](float v) {
+        return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
+    };
+    // A sweep, and every float within 64 steps of each whole number and each half.
+    for (float v = -3.0f; v < 260.0f; v += 1.0f / 1024)
+        ASSERT_EQ(eng::roundToByte(v), slow(v)) << v;
+    for (int k = -3; k <= 259; ++k) {
+        for (float c : {static_cast<float>(k), k + 0.5f}) {
+            float v = c;
+            for (int i = 0; i < 64; ++i)
+                v = std::nextafter(v, -1e9f);
+            for (int i = 0; i < 129; ++i, v = std::nextafter(v, 1e9f))
+                ASSERT_EQ(eng::roundToByte(v), slow(v)) << v;
+        }
+    }
+    EXPECT_EQ(eng::roundToByte(-0.0f), 0);
+    // Beyond what lround can return it still clamps (lround's result is unspecified).
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(eng::roundToByte(-1e30f), 0);
+    EXPECT_EQ(eng::roundToByte(-inf), 0);
+    EXPECT_EQ(eng::roundToByte(1e30f), 255);
+    EXPECT_EQ(eng::roundToByte(inf), 255);
+    EXPECT_EQ(eng::roundToByte(std::numeric_limits<float>::quiet_NaN()), 0);
 }
