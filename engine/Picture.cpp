@@ -60,11 +60,10 @@ Picture::Picture(std::string name, int width, int height, std::string path, bool
 Picture::Picture(std::string name, int width, int height)
     : name_(std::move(name)), width_(width), height_(height), placeholder_(false), inMemory_(true),
       id_(gNextId++) {
+    // Clear (transparent) from the start; the zeros are written when the pixels are
+    // first read, so a canvas nobody looks at (a headless game's) costs no memory.
     image_.width = width_;
     image_.height = height_;
-    image_.rgba.assign(static_cast<size_t>(width_ > 0 ? width_ : 0) *
-                           static_cast<size_t>(height_ > 0 ? height_ : 0) * 4,
-                       0);
     resident_ = true;
 }
 
@@ -91,6 +90,10 @@ void Picture::drop() const {
 
 const Image& Picture::image() const {
     if (resident_) {
+        if (inMemory_ && image_.rgba.empty())
+            image_.rgba.assign(static_cast<size_t>(width_ > 0 ? width_ : 0) *
+                                   static_cast<size_t>(height_ > 0 ? height_ : 0) * 4,
+                               0);
         if (beforeRead_ && !painting_) {
             painting_ = true;
             beforeRead_(image_);
