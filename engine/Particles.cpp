@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <variant>
 
 namespace eng {
@@ -16,12 +17,13 @@ namespace {
 // Nested dictionaries and arrays are read and skipped; data blobs are skipped too.
 
 using PlistValue = std::variant<double, std::string, bool>;
+using PlistMap = std::map<std::string, PlistValue, std::less<>>; // found by plain key names
 
 class PlistReader {
   public:
     explicit PlistReader(const std::string& t) : t_(t) {}
 
-    bool read(std::map<std::string, PlistValue>& out, std::string& error) {
+    bool read(PlistMap& out, std::string& error) {
         if (!skipTo("<plist")) return fail(error, "no <plist> element");
         if (!skipPast(">")) return fail(error, "unterminated <plist> tag");
         skipMisc();
@@ -53,6 +55,10 @@ class PlistReader {
             if (t_[k] == '\n') ++line;
         return "(line " + std::to_string(line) + ")";
     }
+    // Whether the text at `pos` reads `s`.
+    bool at(size_t pos, std::string_view s) const {
+        return t_.size() >= pos && t_.size() - pos >= s.size() && t_.compare(pos, s.size(), s) == 0;
+    }
     bool skipTo(const char* s) {
         size_t p = t_.find(s, i_);
         if (p == std::string::npos) return false;
@@ -83,10 +89,9 @@ class PlistReader {
         }
     }
     // "<name>" (attributes allowed).
-    bool openTag(const std::string& name) {
-        std::string a = "<" + name;
-        if (t_.compare(i_, a.size(), a) != 0) return false;
-        size_t after = i_ + a.size();
+    bool openTag(std::string_view name) {
+        if (!at(i_, "<") || !at(i_ + 1, name)) return false;
+        size_t after = i_ + 1 + name.size();
         if (after >= t_.size() ||
             (t_[after] != '>' && !std::isspace(static_cast<unsigned char>(t_[after]))))
             return false;
@@ -96,11 +101,10 @@ class PlistReader {
         return true;
     }
     // "<name/>".
-    bool emptyTag(const std::string& name) {
+    bool emptyTag(std::string_view name) {
         size_t save = i_;
-        std::string a = "<" + name;
-        if (t_.compare(i_, a.size(), a) != 0) return false;
-        i_ += a.size();
+        if (!at(i_, "<") || !at(i_ + 1, name)) return false;
+        i_ += 1 + name.size();
         skipSpace();
         if (t_.compare(i_, 2, "/>") == 0) {
             i_ += 2;
@@ -109,10 +113,9 @@ class PlistReader {
         i_ = save;
         return false;
     }
-    bool closeTag(const std::string& name) {
-        std::string a = "</" + name;
-        if (t_.compare(i_, a.size(), a) != 0) return false;
-        size_t p = i_ + a.size();
+    bool closeTag(std::string_view name) {
+        if (!at(i_, "</") || !at(i_ + 2, name)) return false;
+        size_t p = i_ + 2 + name.size();
         while (p < t_.size() && std::isspace(static_cast<unsigned char>(t_[p])))
             ++p;
         if (p >= t_.size() || t_[p] != '>') return false;
@@ -120,13 +123,19 @@ class PlistReader {
         return true;
     }
     // The text up to "</name>", with entities decoded.
-    bool text(const std::string& name, std::string& out) {
-        std::string end = "</" + name + ">";
+    bool text(std::string_view name, std::string& out) {
+        std::string end = "</"; // short enough to need no allocation
+        end += name;
+        end += '>';
         size_t p = t_.find(end, i_);
         if (p == std::string::npos) return false;
-        std::string raw = t_.substr(i_, p - i_);
+        const std::string_view raw = std::string_view(t_).substr(i_, p - i_);
         if (raw.find('<') != std::string::npos) return false;
         i_ = p + end.size();
+        if (raw.find('&') == std::string::npos) { // the common case: nothing to decode
+            out.assign(raw);
+            return true;
+        }
         out.clear();
         for (size_t k = 0; k < raw.size(); ++k) {
             if (raw[k] != '&') {
@@ -229,7 +238,7 @@ Random& rng() {
 
 std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::string* error,
                                                  std::vector<std::string>* warnings) {
-    std::map<std::string, PlistValue> kv;
+    PlistMap kv;
     std::string why;
     if (!PlistReader(xml).read(kv, why)) {
         if (error) *error = why;
