@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <thread>
 
 using namespace eng;
@@ -231,6 +236,52 @@ TEST(Engine, ObserversByNameAndOwner) {
     r.engine->setDrawingResetHook([&] { ++resets; });
     r.engine->resetDrawingState();
     EXPECT_EQ(resets, 1);
+}
+
+std::string printfText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string printfText(const char* fmt, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+TEST(Engine, FormatWritesWhatPrintfWrites) {
+    // The common conversions are written without printf: the same text, every case.
+    const double inf = std::numeric_limits<double>::infinity();
+    const int imin = std::numeric_limits<int>::min(), imax = std::numeric_limits<int>::max();
+    std::vector<double> numbers = {
+        0.0,          -0.0,          0.5,    1.5,     2.5,
+        -0.5,         -0.3,          -1.5,   0.49999, 511.5f,
+        767.50001,    1e15 + 0.5,    8e18,   9e18,    -9.5e18,
+        1e19,         1e300,         -1e300, inf,     -inf,
+        std::nan(""), -std::nan(""), 1e-300, -1e-300, 4503599627370497.0};
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> touch(-50, 1100);
+    for (int i = 0; i < 2000; ++i)
+        numbers.push_back(touch(rng));
+    for (double d : numbers)
+        EXPECT_EQ(eng::format("POSX*%.0f,POSY*%.0f", d, -d),
+                  printfText("POSX*%.0f,POSY*%.0f", d, -d))
+            << d;
+    for (int i : {0, 1, -1, 42, imin, imax})
+        EXPECT_EQ(eng::format("Move_Food%d_%d.png", i, -(i / 2)),
+                  printfText("Move_Food%d_%d.png", i, -(i / 2)));
+    const std::pair<std::string, std::string> mixed[] = {
+        {eng::format("%s: missing sound %s", "PlayArea_1", "a b.ogg"),
+         printfText("%s: missing sound %s", "PlayArea_1", "a b.ogg")},
+        {eng::format("100%% %s%%%d", "", 7), printfText("100%% %s%%%d", "", 7)},
+        {eng::format("no conversion"), printfText("no conversion")},
+        {eng::format("%s", "\xC3\xA9 \x80 raw"), printfText("%s", "\xC3\xA9 \x80 raw")},
+        // Others go through printf itself.
+        {eng::format("%5.2f|%02d|%x|%g", 3.14159, 7, 255, 0.5),
+         printfText("%5.2f|%02d|%x|%g", 3.14159, 7, 255, 0.5)},
+        {eng::format("%.0f%.1f", 2.5, 2.25), printfText("%.0f%.1f", 2.5, 2.25)},
+    };
+    for (const auto& [got, want] : mixed)
+        EXPECT_EQ(got, want);
 }
 
 TEST(Engine, FormatAndHeadlessFakeHttp) {
