@@ -36,14 +36,24 @@ template <class T> std::vector<std::shared_ptr<T>> held(const std::vector<Node*>
 Director::Director(Engine& engine) : engine_(engine) {}
 
 // The nodes of the subtree, in draw order (a parent, then its children by z), that have
-// something to step: actions, timers or particles, each marked as on the list `mark`.
+// something to step: actions, particles and timers, each list's nodes marked `mark`.
 // Anything started during a frame gets its first step in the next one, so the others
 // can be left out until the next change.
-void Director::collectBusy(Node& n, uint64_t mark, std::vector<Node*>& out) {
-    if (!n.actions_.empty() || !n.timers_.empty() || n.role() == Node::Role::Particles) {
-        n.steppedMark_ = mark;
-        out.push_back(&n);
+void Director::collectBusy(Node& n, uint64_t mark, Busy& out) {
+    bool listed = false;
+    if (!n.actions_.empty()) {
+        out.actions.push_back(&n);
+        listed = true;
     }
+    if (n.role() == Node::Role::Particles) {
+        out.particles.push_back(static_cast<ParticleSystem*>(&n));
+        listed = true;
+    }
+    if (!n.timers_.empty()) {
+        out.timers.push_back(&n);
+        listed = true;
+    }
+    if (listed) n.steppedMark_ = mark;
     for (auto& c : n.children_)
         collectBusy(*c, mark, out);
 }
@@ -182,7 +192,9 @@ void Director::update(double dt) {
     float fdt = static_cast<float>(dt);
     if (ScenePtr stage = running_) {
         if (stage.get() != busyStage_ || Node::treeChanges() != busyChanges_) {
-            busy_.clear();
+            busy_.actions.clear();
+            busy_.particles.clear();
+            busy_.timers.clear();
             busyMark_ = ++gBusyMarks;
             collectBusy(*stage, busyMark_, busy_);
             busyStage_ = stage.get();
@@ -191,25 +203,23 @@ void Director::update(double dt) {
         // The list stands for the whole frame, so nodes added or removed meanwhile
         // change nothing this frame; the removed stay alive in held_ until the end.
         Node::openStepping(busyMark_, &held_);
-        for (Node* n : busy_)
-            if (!n->actions_.empty()) n->stepActions(fdt);
-        for (Node* n : busy_) {
-            if (n->role() != Node::Role::Particles || !n->isRunning()) continue;
-            static_cast<ParticleSystem*>(n)->updateParticles(fdt);
+        bool over = false;
+        for (Node* n : busy_.actions) {
+            n->stepActions(fdt);
+            over = over || n->actions_.empty();
         }
-        bool idle = false;
-        for (Node* n : busy_) {
-            if (!n->timers_.empty()) n->stepTimers(fdt);
-            idle = idle || (n->actions_.empty() && n->timers_.empty() &&
-                            n->role() != Node::Role::Particles);
+        for (ParticleSystem* p : busy_.particles)
+            if (p->isRunning()) p->updateParticles(fdt);
+        // Nodes whose actions (or timers) are all over leave that list; they come back
+        // with the change their next action or timer makes. (Actions started by a timer
+        // below are a change too.)
+        if (over) std::erase_if(busy_.actions, [](const Node* n) { return n->actions_.empty(); });
+        over = false;
+        for (Node* n : busy_.timers) {
+            n->stepTimers(fdt);
+            over = over || n->timers_.empty();
         }
-        // Nodes whose actions and timers are over leave the list; they come back with
-        // the change their next action or timer makes.
-        if (idle)
-            std::erase_if(busy_, [](const Node* n) {
-                return n->actions_.empty() && n->timers_.empty() &&
-                       n->role() != Node::Role::Particles;
-            });
+        if (over) std::erase_if(busy_.timers, [](const Node* n) { return n->timers_.empty(); });
         Node::closeStepping();
         auto held = std::move(held_);
         held_.clear();

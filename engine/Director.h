@@ -15,6 +15,7 @@ namespace eng {
 
 class Engine;
 class Menu;
+class ParticleSystem;
 
 struct Transition {
     enum class Kind { None, Fade } kind = Kind::None;
@@ -93,7 +94,11 @@ class Director {
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatch(Phase phase, std::span<const ViewTouch> touches);
     void applyPending();
-    static void collectBusy(Node& n, uint64_t mark, std::vector<Node*>& out);
+    struct Busy {
+        std::vector<Node*> actions, timers;
+        std::vector<ParticleSystem*> particles;
+    };
+    static void collectBusy(Node& n, uint64_t mark, Busy& out);
     void enterScene(const ScenePtr& s);
     void exitScene(const ScenePtr& s);
 
@@ -125,7 +130,7 @@ class Director {
     // The stage's nodes with something to step, in draw order: rebuilt only when a tree
     // changed (Node::treeChanges) or another scene runs, so between rebuilds no node of
     // the list can have gone (a removal is a change).
-    std::vector<Node*> busy_;
+    Busy busy_;
     const Scene* busyStage_ = nullptr;
     uint64_t busyChanges_ = 0, busyMark_ = 0;
     std::vector<NodePtr> held_; // subtrees removed while their nodes were being stepped

@@ -210,7 +210,7 @@ Action* Node::runAction(ActionPtr action) {
         return nullptr;
     }
     Action* raw = action.get();
-    if (actions_.empty() && timers_.empty()) ++gTreeChanges; // now something to step
+    if (actions_.empty()) ++gTreeChanges; // now actions to step
     actions_.push_back({std::move(action), gUpdatePass});
     return raw;
 }
@@ -305,7 +305,7 @@ void Node::schedule(std::string key, TimerFn fn, float interval, unsigned repeat
         return;
     }
     if (isScheduled(key)) return;
-    if (actions_.empty() && timers_.empty()) ++gTreeChanges; // now something to step
+    if (timers_.empty()) ++gTreeChanges; // now timers to step
     auto t = std::make_unique<Timer>();
     t->key = std::move(key);
     t->fn = std::move(fn);

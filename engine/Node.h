@@ -178,8 +178,8 @@ class Node : public std::enable_shared_from_this<Node> {
     static void beginUpdatePass();
     static uint64_t updatePass();
     // Engine-internal: a count that grows whenever a tree's shape or draw order changes
-    // (a child added, removed or re-sorted) or a node with nothing to step gains an
-    // action or a timer. The director keeps the list of nodes it steps while the count
+    // (a child added, removed or re-sorted) or a node without actions (or timers)
+    // gains one. The director keeps the list of nodes it steps while the count
     // stands still, instead of walking the whole tree each frame.
     static uint64_t treeChanges();
     // Engine-internal: while the director steps the nodes it marked with `mark`, a

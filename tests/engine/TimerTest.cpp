@@ -194,6 +194,10 @@ TEST_F(Timers, WhatStepsFollowsEachChangeOfTheTree) {
     EXPECT_EQ(step(), (Names{"idle", "a", "child"}));
     once->runAction(say());
     EXPECT_EQ(step(), (Names{"idle", "once", "a", "child"}));
+    // A node with timers only gains an action; one with actions only gains a timer.
+    a->runAction(callFunc([&] { order.push_back("a's action"); }));
+    tick(idle, "idle's timer");
+    EXPECT_EQ(step(), (Names{"idle", "a's action", "idle's timer", "a", "child"}));
 }
 
 TEST_F(Timers, ASubtreeRemovedMidFrameEndsAfterTheSteps) {
