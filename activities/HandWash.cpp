@@ -280,7 +280,8 @@ void HandWash::handWashTouchMoved(Vec2 p) {
         const Rect soap = w.soapInHand->boundingBox();
         bool all = true;
         for (auto& b : w.foam) {
-            if (b->boundingBox().intersectsRect(soap)) b->setVisible(true);
+            // Showing a shown bubble changes nothing: only the hidden ones need measuring.
+            if (!b->isVisible() && b->boundingBox().intersectsRect(soap)) b->setVisible(true);
             all = all && b->isVisible();
         }
         if (all && st_.isSoaped == 0) {

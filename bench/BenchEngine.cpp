@@ -3,6 +3,7 @@
 
 #include "app/ScreenFlow.h"
 #include "engine/Draw.h"
+#include "engine/Particles.h"
 #include "tools/runner/lib/Runner.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +73,30 @@ void rasterOf(benchmark::State& state, const std::string& screen) {
     state.counters["quads"] = static_cast<double>(quads.size());
 }
 
+// Building a screen (its layer, pictures, particle systems, timers), as a screen change
+// does, on a game that has built it once already (its descriptions are read).
+void buildOf(benchmark::State& state, const std::string& screen) {
+    auto game = settledGame(screen);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app::createScene(screen));
+}
+
+// The done burst's second and a half: emission and motion of every particle, 90 frames.
+void burst(benchmark::State& state) {
+    auto game = settledGame("PlayArea_1");
+    auto ps = eng::ParticleSystem::create("Cleaning_ViewDone1.plist");
+    size_t moved = 0;
+    for (auto _ : state) {
+        ps->resetSystem();
+        for (int i = 0; i < 90; ++i) {
+            ps->updateParticles(static_cast<float>(HeadlessGame::kFrame));
+            moved += ps->particleCount();
+        }
+    }
+    state.counters["particle_steps"] =
+        static_cast<double>(moved) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
 // A child's visit: splash, main screen, character selection, kitchen, then random play
 // from the monkey, with every event serialised. Reports virtual seconds per wall second.
 constexpr const char* kVisit = R"(wait 0.5
@@ -127,6 +152,15 @@ int main(int argc, char** argv) {
             drawListOf(s, name);
         })->Unit(benchmark::kMicrosecond);
     }
+    for (const char* screen :
+         {"Character_Selection", "PlayArea_1", "PlayArea_4Toilet", "PlayArea_6Mini"}) {
+        if (!app::hasScreen(screen)) continue;
+        std::string name = screen;
+        benchmark::RegisterBenchmark(("Build/" + name).c_str(), [name](benchmark::State& s) {
+            buildOf(s, name);
+        })->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("Particles/DoneBurst", burst)->Unit(benchmark::kMicrosecond);
     for (const char* screen : {"MainScreen", "PlayArea_1"}) {
         if (!app::hasScreen(screen)) continue;
         std::string name = screen;
