@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -110,8 +111,44 @@ void dumpString(const std::string& s, std::string& out) {
     out += '"';
 }
 
+// Six decimals of a number below 2^52 in magnitude, rounded exactly (ties to even) as
+// printf and to_chars round it, trailing zeros dropped, "-" only when not all digits are 0.
+// Exact with doubles alone: the fraction times 10^6 is kept as its rounded product p and
+// that product's error (fma), both exact. p < 2^20, so its unit in the last place u is at
+// most 2^-33, the part of p past its integer is a multiple of u, and the error is at most
+// u/2: the exact product is on the same side of a half as p, except when p's part is a
+// half itself, where the error's sign decides, and no error is a tie.
+void appendSixDecimals(double d, std::string& out) {
+    const double a = std::fabs(d);
+    double whole = std::floor(a);
+    const double scaled = (a - whole) * 64;           // exact, as 64 is a power of two
+    const double p = scaled * 15625;                  // 64 * 15625 = 10^6
+    const double error = std::fma(scaled, 15625, -p); // exact
+    double millionths = std::floor(p);
+    const double part = p - millionths; // exact
+    const bool odd = static_cast<uint64_t>(millionths) % 2 == 1;
+    if (part > 0.5 || (part == 0.5 && (error > 0 || (error == 0 && odd)))) millionths += 1;
+    if (millionths == 1e6) {
+        whole += 1;
+        millionths = 0;
+    }
+    unsigned rest = static_cast<unsigned>(millionths);
+    if (d < 0 && (whole != 0 || rest != 0)) out += '-';
+    char buf[32];
+    char* end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(whole)).ptr;
+    if (rest != 0) {
+        *end++ = '.';
+        for (unsigned place = 100000; rest != 0; place /= 10) {
+            *end++ = static_cast<char>('0' + rest / place);
+            rest %= place;
+        }
+    }
+    out.append(buf, end);
+}
+
 // Whole numbers below 1e15 print as integers; the others with six decimals, trailing
-// zeros (and a bare point) dropped, "-0" as "0". Non-finite numbers are not JSON: null.
+// zeros (and a bare point) dropped, "-0" as "0": the text printf's "%.0f" and "%.6f"
+// gave. Non-finite numbers are not JSON: null.
 void dumpNumber(double d, std::string& out) {
     if (!std::isfinite(d)) {
         out += "null";
@@ -123,11 +160,15 @@ void dumpNumber(double d, std::string& out) {
         out.append(buf, r.ptr);
         return;
     }
-    // Room for the largest double in fixed notation: 309 digits, sign, point, 6 decimals.
+    if (std::fabs(d) < 0x1p52) {
+        appendSixDecimals(d, out);
+        return;
+    }
+    // Whole numbers from 2^52 on (every double there is one). Room for the largest in
+    // fixed notation: 309 digits, sign, point, 6 decimals.
     char buf[320];
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
-    // This libc++ has no to_chars for double; printf rounds the same way (exactly, ties to
-    // even) in the C locale, which is never changed.
+    // This libc++ has no to_chars for double; printf writes the same digits.
     char* end = buf + std::snprintf(buf, sizeof buf, "%.6f", d);
 #else
     char* end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6).ptr;
@@ -135,10 +176,6 @@ void dumpNumber(double d, std::string& out) {
     while (end[-1] == '0')
         --end;
     if (end[-1] == '.') --end;
-    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
-        out += '0';
-        return;
-    }
     out.append(buf, end);
 }
 

@@ -95,6 +95,13 @@ TEST(Json, NumbersPrintAsPrintfPrintedThem) {
                                   123.456f,
                                   -2.675,
                                   4.35,
+                                  0x1p52 - 0.5,
+                                  -(0x1p52 - 0.5),
+                                  0x1p52,
+                                  0x1p52 + 1,
+                                  0.9999999999,
+                                  -0.9999995,
+                                  1e-320,
                                   std::nan(""),
                                   inf,
                                   -inf};
@@ -107,7 +114,9 @@ TEST(Json, NumbersPrintAsPrintfPrintedThem) {
             const double d = unit(rng) * std::pow(10.0, e);
             values.push_back(d);
             values.push_back(static_cast<float>(d));
-            values.push_back(std::round(d * 64) / 64); // exact binary fractions: ties
+            values.push_back(std::round(d * 64) / 64);   // exact binary fractions
+            values.push_back(std::round(d * 128) / 128); // ties at the seventh decimal
+            values.push_back(std::nextafter(std::round(d * 128) / 128, 0));
         }
     for (int i = 0; i < 5652; ++i)
         values.push_back(i / 60.0);
