@@ -3,6 +3,7 @@
 
 #include "app/ScreenFlow.h"
 #include "engine/Draw.h"
+#include "engine/Dump.h"
 #include "engine/Particles.h"
 #include "tools/runner/lib/Runner.h"
 
@@ -137,6 +138,34 @@ void runnerThroughput(benchmark::State& state) {
     state.counters["virtual_s_per_wall_s"] = wallSeconds > 0 ? virtualSeconds / wallSeconds : 0;
 }
 
+// Writing events as the runner does: a "dump" of a settled kitchen (the scene tree built
+// and written as one line), and a touch's debug line (formatted, traced, written).
+void sceneDumpEvent(benchmark::State& state) {
+    auto game = settledGame("PlayArea_1");
+    NullBuffer nothing;
+    std::ostream events(&nothing);
+    JsonLineSink sink(events);
+    game->engine().setEventSink(&sink);
+    for (auto _ : state)
+        game->engine().emit("dump", eng::Json::object().set(
+                                        "tree", eng::dumpTree(*game->director().runningScene())));
+    game->engine().setEventSink(nullptr);
+}
+
+void touchLogEvent(benchmark::State& state) {
+    auto game = settledGame("PlayArea_1");
+    NullBuffer nothing;
+    std::ostream events(&nothing);
+    JsonLineSink sink(events);
+    game->engine().setEventSink(&sink);
+    float x = 0;
+    for (auto _ : state) {
+        eng::debugf("POSX*%.0f,POSY*%.0f", x, 384.5f);
+        x += 0.75f;
+    }
+    game->engine().setEventSink(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +197,8 @@ int main(int argc, char** argv) {
             rasterOf(s, name);
         })->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("Events/SceneDump", sceneDumpEvent)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Events/TouchLog", touchLogEvent);
     benchmark::RegisterBenchmark("RunnerVisit", runnerThroughput)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
