@@ -39,7 +39,7 @@ class PlistReader {
             bool scalar = false;
             if (!value(v, scalar, 0))
                 return fail(error, "bad value for key \"" + key + "\" " + where());
-            if (scalar) out[key] = v;
+            if (scalar) out.insert_or_assign(std::move(key), std::move(v)); // the last one counts
         }
         return true;
     }

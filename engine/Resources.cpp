@@ -74,25 +74,37 @@ std::string Resources::programDir() {
 #endif
 }
 
-std::string Resources::find(std::string_view name) const {
-    if (!validName(name)) return {};
-    for (const auto& d : dirs_) {
-        std::string p = d + "/" + std::string(name);
+namespace {
+
+// The path of `name` in the first folder holding it, or "" (the name is valid).
+std::string firstHolding(const std::vector<std::string>& dirs, std::string_view name) {
+    std::string p;
+    for (const auto& d : dirs) {
+        p.assign(d).append(1, '/').append(name);
         if (isRegularFile(p)) return p;
     }
     return {};
 }
 
+} // namespace
+
+std::string Resources::find(std::string_view name) const {
+    if (!validName(name)) return {};
+    return firstHolding(dirs_, name);
+}
+
 std::string Resources::resolve(std::string_view name, std::string_view kind) {
-    std::string n(name);
     if (!validName(name)) {
+        std::string n(name);
         if (missing_.insert(n).second && log_)
             log_("Refused " + std::string(kind) + " name: \"" + n +
                  "\" (only plain file names are allowed)");
         return {};
     }
-    std::string p = find(name);
-    if (p.empty() && missing_.insert(n).second && log_) {
+    std::string p = firstHolding(dirs_, name);
+    if (!p.empty()) return p;
+    std::string n(name);
+    if (missing_.insert(n).second && log_) {
         std::string searched;
         for (const auto& d : dirs_)
             searched += (searched.empty() ? "" : ", ") + d;
@@ -104,8 +116,8 @@ std::string Resources::resolve(std::string_view name, std::string_view kind) {
 }
 
 PicturePtr Resources::picture(std::string_view name) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     std::string n(name);
-    if (auto it = pictures_.find(n); it != pictures_.end()) return it->second;
     auto [file, fresh] = pictureFiles_.try_emplace(n);
     PictureFile& f = file->second;
     if (fresh) {
@@ -137,13 +149,12 @@ size_t Resources::dropUnused() {
 std::shared_ptr<const ParticleDescription> Resources::particleDescription(
     std::string_view name,
     const std::function<std::shared_ptr<const ParticleDescription>(const std::string&)>& parse) {
-    std::string n(name);
-    if (auto it = particleDescriptions_.find(n); it != particleDescriptions_.end())
+    if (auto it = particleDescriptions_.find(name); it != particleDescriptions_.end())
         return it->second;
     auto text = readFile(name, "particle description");
     if (!text) return nullptr;
     auto parsed = parse(*text);
-    particleDescriptions_.emplace(std::move(n), parsed);
+    particleDescriptions_.emplace(std::string(name), parsed);
     return parsed;
 }
 

@@ -69,16 +69,21 @@ class Resources {
   private:
     std::vector<std::string> dirs_;
     std::function<void(const std::string&)> log_;
-    std::unordered_map<std::string, PicturePtr> pictures_;
+    // Looked up by the name as given, without a string made for it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class T> using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+    ByName<PicturePtr> pictures_;
     // Where each picture asked for was found and its size (width 0: missing or not a
     // PNG), so a picture dropped and asked for again costs no file access.
     struct PictureFile {
         std::string path;
         int width = 0, height = 0;
     };
-    std::unordered_map<std::string, PictureFile> pictureFiles_;
-    std::unordered_map<std::string, std::shared_ptr<const ParticleDescription>>
-        particleDescriptions_;
+    ByName<PictureFile> pictureFiles_;
+    ByName<std::shared_ptr<const ParticleDescription>> particleDescriptions_;
     std::unique_ptr<DecodeAhead> ahead_;
     std::set<std::string> missing_;
 };
