@@ -2,9 +2,11 @@
 // runner plays a visit on the virtual clock.
 
 #include "app/ScreenFlow.h"
+#include "engine/Action.h"
 #include "engine/Draw.h"
 #include "engine/Dump.h"
 #include "engine/Particles.h"
+#include "engine/Sprite.h"
 #include "tools/runner/lib/Runner.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <streambuf>
 
@@ -166,6 +169,39 @@ void touchLogEvent(benchmark::State& state) {
     game->engine().setEventSink(nullptr);
 }
 
+// The engine's update of a frame on a stage of `state.range(0)` sprites, each running
+// forever the loop a foam bubble of the hand-washing view runs (two groups one after the
+// other: a jump, a turn and a scale together, then a turn and a scale), with durations of
+// its own. The toilet screen runs 60 such loops (40 bubbles, 20 drops) every frame from
+// its start; what one costs is the floor of that screen's frame.
+void actionLoops(benchmark::State& state) {
+    HeadlessOptions o;
+    o.start = "MainScreen";
+    HeadlessGame game(o);
+    auto stage = eng::Scene::create();
+    game.director().runWithScene(stage);
+    game.frames(1);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> u(0, 1);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        auto b = eng::Sprite::create("TLT_bubble.png");
+        b->setVisible(false);
+        using namespace eng;
+        b->runAction(repeatForever(
+            sequence(spawn(jumpBy(0.3f + 0.7f * u(random), {0, 0}, 5 + 5 * u(random), 1),
+                           rotateTo(0.3f + 0.7f * u(random), 180 + 180 * u(random)),
+                           scaleTo(0.3f + 0.7f * u(random), 0.5f + 0.5f * u(random))),
+                     spawn(rotateTo(0.3f + 0.7f * u(random), 180 + 180 * u(random)),
+                           scaleTo(0.3f + 0.7f * u(random), 0.5f + 0.5f * u(random))))));
+        stage->addChild(b);
+    }
+    game.frames(2);
+    for (auto _ : state)
+        game.engine().frame(HeadlessGame::kFrame);
+    state.counters["loops_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +235,10 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("Events/SceneDump", sceneDumpEvent)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Events/TouchLog", touchLogEvent);
+    benchmark::RegisterBenchmark("ActionLoops", actionLoops)
+        ->Arg(1)
+        ->Arg(60)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("RunnerVisit", runnerThroughput)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
