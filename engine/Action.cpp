@@ -367,14 +367,18 @@ class Sequence final : public IntervalAction {
 
 class Spawn final : public IntervalAction {
   public:
-    explicit Spawn(std::vector<ActionPtr> parts)
-        : IntervalAction(maxDuration(parts)), parts_(std::move(parts)), stopped_(parts_.size()) {}
+    explicit Spawn(std::vector<ActionPtr> parts) : IntervalAction(maxDuration(parts)) {
+        parts_.reserve(parts.size());
+        for (auto& p : parts)
+            parts_.push_back({std::move(p), false});
+    }
     void start(Node* target) override {
         IntervalAction::start(target);
         halted_ = false;
-        std::fill(stopped_.begin(), stopped_.end(), false);
+        for (auto& p : parts_)
+            p.stopped = false;
         for (auto& p : parts_) {
-            p->start(target);
+            p.action->start(target);
             if (halted_) return;
         }
     }
@@ -383,12 +387,11 @@ class Spawn final : public IntervalAction {
         float left = dt;
         bool all = true;
         // The parts never change once built, so their storage is read once.
+        Part* const parts = parts_.data();
         const size_t n = parts_.size();
-        const ActionPtr* parts = parts_.data();
-        char* stopped = stopped_.data();
         for (size_t i = 0; i < n; ++i) {
-            if (stopped[i]) continue;
-            Action* p = parts[i].get();
+            if (parts[i].stopped) continue;
+            Action* p = parts[i].action.get();
             float l = p->step(dt);
             if (halted_) return 0;
             if (!p->isDone()) {
@@ -396,7 +399,7 @@ class Spawn final : public IntervalAction {
                 continue;
             }
             left = std::min(left, l);
-            stopped[i] = true;
+            parts[i].stopped = true;
             p->stop();
             if (halted_) return 0;
         }
@@ -405,9 +408,9 @@ class Spawn final : public IntervalAction {
         return left;
     }
     void update(float t) override {
-        for (size_t i = 0; i < parts_.size(); ++i) {
-            if (stopped_[i]) continue;
-            IntervalAction* iv = asInterval(parts_[i].get());
+        for (auto& part : parts_) {
+            if (part.stopped) continue;
+            IntervalAction* iv = asInterval(part.action.get());
             if (!iv) continue;
             float d = iv->duration();
             // Shorter parts finish early and then hold their end.
@@ -415,7 +418,7 @@ class Spawn final : public IntervalAction {
             iv->update(local);
             if (halted_) return;
             if (d < duration_ && local >= 1) {
-                stopped_[i] = true;
+                part.stopped = true;
                 iv->stop();
                 if (halted_) return;
             }
@@ -423,16 +426,20 @@ class Spawn final : public IntervalAction {
     }
     void stop() override {
         halted_ = true;
-        for (size_t i = 0; i < parts_.size(); ++i) {
-            if (stopped_[i]) continue;
-            stopped_[i] = true;
-            parts_[i]->stop();
+        for (auto& part : parts_) {
+            if (part.stopped) continue;
+            part.stopped = true;
+            part.action->stop();
         }
     }
 
   private:
-    std::vector<ActionPtr> parts_;
-    std::vector<char> stopped_; // plain bytes: read every step
+    // A part and whether it was stopped, side by side: both are read every step.
+    struct Part {
+        ActionPtr action;
+        bool stopped;
+    };
+    std::vector<Part> parts_;
     bool halted_ = false;
 };
 

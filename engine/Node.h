@@ -206,27 +206,30 @@ class Node : public std::enable_shared_from_this<Node> {
     // Out of the stepping loop (rare): erases the holes retired actions left.
     [[gnu::noinline]] void dropRetiredActions();
 
+    // First what stepping actions reads and writes every frame, side by side, so a node
+    // with a running action costs as few cache lines as may be.
+    Vec2 position_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    bool running_ = false;
+    bool actionHoles_ = false; // null entries wait in actions_
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    std::vector<ActionEntry> actions_; // null entries: retired while stepping
+    int steppingActions_ = 0;
+    Color3B color_;
+    Role role_ = Role::Plain;
+
     Node* parent_ = nullptr;
     std::vector<NodePtr> children_; // kept sorted by (z, arrival)
-    Vec2 position_;
     Vec2 anchor_{0.5f, 0.5f};
     bool ignoreAnchor_ = false;
-    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     Size contentSize_;
     int z_ = 0;
     uint64_t arrival_ = 0;
-    bool visible_ = true;
-    uint8_t opacity_ = 255;
-    Color3B color_;
     int tag_ = kInvalidTag;
-    bool running_ = false;
-    Role role_ = Role::Plain;
     std::string screenName_;
 
-    std::vector<ActionEntry> actions_;      // null entries: retired while stepping
     std::vector<ActionPtr> retiredActions_; // stopped while stepping; freed after the step
-    int steppingActions_ = 0;
-    bool actionHoles_ = false; // null entries wait in actions_
     std::vector<std::unique_ptr<Timer>> timers_;
     int steppingTimers_ = 0;
     bool deadTimers_ = false;  // dead timers wait in timers_
