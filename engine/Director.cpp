@@ -257,13 +257,16 @@ void Director::touchesCancelled(std::span<const ViewTouch> touches) {
     dispatch(Phase::Cancelled, touches);
 }
 
-const Director::Receivers& Director::receivers(Scene& stage) {
+const Director::Receivers& Director::receivers(const ScenePtr& stage) {
     Receivers& r = receivers_;
-    if (r.stage != &stage || r.changes != Node::treeChanges()) {
+    // While the weak pointer holds, its scene is alive: the same address is the same scene.
+    bool same = r.stage == stage.get() && !r.alive.expired();
+    if (!same || r.changes != Node::treeChanges()) {
         r.layers.clear();
         r.menus.clear();
-        collectReceivers(stage, r.layers, r.menus);
-        r.stage = &stage;
+        collectReceivers(*stage, r.layers, r.menus);
+        r.stage = stage.get();
+        r.alive = stage;
         r.changes = Node::treeChanges();
     }
     return r;
@@ -294,7 +297,7 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
             }
             TouchState st;
             st.touch = Touch{vt.id, view, world, world, world};
-            auto menus = held<Menu>(receivers(*scene).menus);
+            auto menus = held<Menu>(receivers(scene).menus);
             for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
                 Menu& m = **it;
                 if (!m.isRunning() || !m.isEnabled() || !m.isVisibleInTree()) continue;
@@ -343,7 +346,7 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
         }
     }
     if (blocked || unclaimed.empty()) return;
-    auto layers = held<Layer>(receivers(*scene).layers);
+    auto layers = held<Layer>(receivers(scene).layers);
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         Layer& l = **it;
         if (!l.isRunning() || !l.isTouchEnabled()) continue;
@@ -367,7 +370,7 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
 void Director::backKey() {
     if (!running_ || fade_.active) return;
     ScenePtr scene = running_;
-    for (auto& l : held<Layer>(receivers(*scene).layers))
+    for (auto& l : held<Layer>(receivers(scene).layers))
         if (l->isRunning() && l->isKeypadEnabled()) l->keyBackClicked();
 }
 

@@ -136,13 +136,15 @@ class Director {
     std::vector<NodePtr> held_; // subtrees removed while their nodes were being stepped
     // The running scene's layers and menus in draw order, for touches and the back key:
     // looked for again only when a tree changed (Node::treeChanges) or another scene runs,
-    // as the busy list is, so no listed node can have gone meanwhile.
+    // as the busy list is, so no listed node can have gone meanwhile. The weak pointer
+    // keeps the listed scene's address from being reused while it is compared.
     struct Receivers {
         std::vector<Node*> layers, menus;
         const Scene* stage = nullptr;
+        std::weak_ptr<Scene> alive;
         uint64_t changes = 0;
     } receivers_;
-    const Receivers& receivers(Scene& stage);
+    const Receivers& receivers(const ScenePtr& stage);
 };
 
 } // namespace eng
