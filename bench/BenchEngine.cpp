@@ -237,7 +237,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Events/TouchLog", touchLogEvent);
     benchmark::RegisterBenchmark("ActionLoops", actionLoops)
         ->Arg(1)
+        ->Arg(10)
         ->Arg(60)
+        ->Arg(240)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("RunnerVisit", runnerThroughput)
         ->Unit(benchmark::kMillisecond)

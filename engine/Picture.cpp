@@ -113,6 +113,12 @@ const Image& Picture::image() const {
                  error.c_str());
             failed_ = true;
             fillChecker(img, w, h);
+        } else if ((img.width != width_ || img.height != height_) && !sizeWarned_) {
+            // Placed at a size taken from its folder's picture_sizes.txt that is out of date.
+            sizeWarned_ = true;
+            logf("Picture %s is %dx%d, not the %dx%d it was placed at (picture_sizes.txt is "
+                 "out of date)",
+                 name_.c_str(), img.width, img.height, width_, height_);
         }
     }
     hold(std::move(img));

@@ -91,8 +91,9 @@ class Picture : public std::enable_shared_from_this<Picture> {
     mutable bool resident_ = false;
     mutable bool held_ = false; // pixels were held at some time
     mutable bool keep_ = false;
-    mutable bool failed_ = false; // decoding failed once: the stand-in from then on
-    mutable bool ahead_ = false;  // queued for a decoder working ahead
+    mutable bool failed_ = false;     // decoding failed once: the stand-in from then on
+    mutable bool sizeWarned_ = false; // decoded at another size than it was placed at: logged
+    mutable bool ahead_ = false;      // queued for a decoder working ahead
     mutable Image image_;
     mutable std::atomic<bool> claimed_{false};
     std::function<void(Image&)> beforeRead_;

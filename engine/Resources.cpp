@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,23 +78,73 @@ std::string Resources::programDir() {
 namespace {
 
 // The path of `name` in the first folder holding it, or "" (the name is valid).
-std::string firstHolding(const std::vector<std::string>& dirs, std::string_view name) {
+} // namespace
+
+const Resources::Folder& Resources::folder(size_t i) const {
+    if (folders_.size() != dirs_.size()) folders_.resize(dirs_.size());
+    Folder& f = folders_[i];
+    if (f.listed) return f;
+    f.listed = true;
+    if (DIR* d = ::opendir(dirs_[i].c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            // A link or an entry of no given type is checked when it is asked for.
+            if (e->d_type == DT_REG)
+                f.files.emplace(e->d_name, true);
+            else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
+                f.files.emplace(e->d_name, false);
+        }
+        ::closedir(d);
+    }
+    if (f.files.count("picture_sizes.txt") == 0) return f;
+    std::ifstream in(dirs_[i] + "/picture_sizes.txt");
+    std::string name;
+    int w = 0, h = 0, bad = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        if (words >> name >> w >> h && w > 0 && h > 0 && w <= 16384 && h <= 16384 &&
+            f.files.count(name))
+            f.sizes[name] = {w, h};
+        else if (!line.empty())
+            ++bad;
+    }
+    if (bad > 0 && log_)
+        log_(dirs_[i] + "/picture_sizes.txt: " + std::to_string(bad) +
+             " lines skipped (not a picture of the folder and its size); those pictures are "
+             "measured from their files");
+    return f;
+}
+
+std::string Resources::locate(std::string_view name, const Folder** where) const {
     std::string p;
-    for (const auto& d : dirs) {
+    for (size_t i = 0; i < dirs_.size(); ++i) {
+        const Folder& f = folder(i);
+        auto it = f.files.find(name);
+        if (it == f.files.end()) continue;
+        p.assign(dirs_[i]).append(1, '/').append(name);
+        if (it->second || isRegularFile(p)) {
+            if (where) *where = &f;
+            return p;
+        }
+    }
+    // No listing has it: it may have come since.
+    for (const auto& d : dirs_) {
         p.assign(d).append(1, '/').append(name);
         if (isRegularFile(p)) return p;
     }
     return {};
 }
 
-} // namespace
-
 std::string Resources::find(std::string_view name) const {
     if (!validName(name)) return {};
-    return firstHolding(dirs_, name);
+    return locate(name, nullptr);
 }
 
 std::string Resources::resolve(std::string_view name, std::string_view kind) {
+    return resolveIn(name, kind, nullptr);
+}
+
+std::string Resources::resolveIn(std::string_view name, std::string_view kind,
+                                 const Folder** where) {
     if (!validName(name)) {
         std::string n(name);
         if (missing_.insert(n).second && log_)
@@ -101,7 +152,7 @@ std::string Resources::resolve(std::string_view name, std::string_view kind) {
                  "\" (only plain file names are allowed)");
         return {};
     }
-    std::string p = firstHolding(dirs_, name);
+    std::string p = locate(name, where);
     if (!p.empty()) return p;
     std::string n(name);
     if (missing_.insert(n).second && log_) {
@@ -121,8 +172,15 @@ PicturePtr Resources::picture(std::string_view name) {
     auto [file, fresh] = pictureFiles_.try_emplace(n);
     PictureFile& f = file->second;
     if (fresh) {
-        f.path = resolve(name, "picture");
-        if (!f.path.empty() && !readPngSize(f.path, f.width, f.height)) {
+        const Folder* where = nullptr;
+        f.path = resolveIn(name, "picture", &where);
+        const std::pair<int, int>* listed = nullptr;
+        if (where)
+            if (auto it = where->sizes.find(name); it != where->sizes.end()) listed = &it->second;
+        if (listed) {
+            f.width = listed->first;
+            f.height = listed->second;
+        } else if (!f.path.empty() && !readPngSize(f.path, f.width, f.height)) {
             if (log_) log_("Bad picture: " + n + " (" + f.path + " is not a PNG file)");
             f.width = f.height = 0;
         }

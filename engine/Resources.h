@@ -4,6 +4,13 @@
 // A name is looked up in each search folder in turn; the first folder holding it wins,
 // so real art in an override folder replaces the generated stand-ins name by name.
 // Names are plain file names: anything with a path separator or ".." is refused.
+//
+// The folders are the game's installed files and do not change under it: each is listed
+// once, at the first lookup, rather than asked about each name (a name no listing has is
+// still looked for in every folder, so a file that came later is found). A folder may
+// hold "picture_sizes.txt", written by the asset generator beside its pictures: a line
+// "NAME WIDTH HEIGHT" per picture. A picture it lists is placed at that size without its
+// file being opened until it is drawn; one drawn at another size is logged.
 
 #include "engine/DecodeAhead.h"
 #include "engine/Picture.h"
@@ -86,6 +93,18 @@ class Resources {
     ByName<std::shared_ptr<const ParticleDescription>> particleDescriptions_;
     std::unique_ptr<DecodeAhead> ahead_;
     std::set<std::string> missing_;
+
+    // What one search folder holds, read at its first lookup.
+    struct Folder {
+        bool listed = false;
+        std::unordered_map<std::string, bool, NameHash, std::equal_to<>> files; // true: regular
+        ByName<std::pair<int, int>> sizes; // from its picture_sizes.txt
+    };
+    mutable std::vector<Folder> folders_; // one per search folder
+    const Folder& folder(size_t i) const;
+    // The path of `name` in the first folder holding it ("" if none), and that folder.
+    std::string locate(std::string_view name, const Folder** where) const;
+    std::string resolveIn(std::string_view name, std::string_view kind, const Folder** where);
 };
 
 } // namespace eng

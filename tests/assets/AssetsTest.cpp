@@ -155,6 +155,32 @@ TEST(AssetPictures, EveryPictureIsAReadableRgbaPng) {
     }
 }
 
+// The game places pictures at the sizes picture_sizes.txt gives, without opening them:
+// it must list every generated picture (and only those) at its size.
+TEST(AssetPictures, TheSizeListGivesEveryPictureItsSize) {
+    std::ifstream in(kAssets + "picture_sizes.txt");
+    ASSERT_TRUE(in) << "no picture_sizes.txt";
+    std::map<std::string, std::pair<int, int>> listed;
+    std::string name;
+    int w = 0, h = 0;
+    while (in >> name >> w >> h)
+        listed[name] = {w, h};
+    size_t pngs = 0;
+    for (const auto& e : fs::directory_iterator(kAssets)) {
+        if (e.path().extension() != ".png") continue;
+        ++pngs;
+        std::string n = e.path().filename().string();
+        Image img;
+        std::string why;
+        ASSERT_TRUE(loadPng(kAssets + n, img, why)) << n << ": " << why;
+        ASSERT_TRUE(listed.count(n)) << n << " is not listed";
+        EXPECT_EQ(listed[n], std::make_pair(img.w, img.h)) << n;
+    }
+    EXPECT_EQ(listed.size(), pngs);
+    for (const auto& p : readManifest().pictures)
+        EXPECT_TRUE(listed.count(p)) << p;
+}
+
 TEST(AssetSounds, EverySoundIsOggVorbis) {
     // The .m4a names carry Ogg Vorbis too: the mixer recognises the format by content.
     for (const auto& name : readManifest().sounds) {
@@ -584,6 +610,14 @@ TEST(AssetGenerator, TwoRunsGiveIdenticalPictures) {
     int compared = 0;
     for (const auto& entry : fs::directory_iterator(out)) {
         const std::string name = entry.path().filename().string();
+        if (name == "picture_sizes.txt") {
+            // The runs made some of the pictures: their lines are the full list's.
+            std::istringstream partial(readText(entry.path().string()));
+            const std::string full = readText(kAssets + name);
+            for (std::string line; std::getline(partial, line);)
+                EXPECT_NE(full.find(line + "\n"), std::string::npos) << line;
+            continue;
+        }
         EXPECT_EQ(readText(entry.path().string()), readText(kAssets + name)) << name;
         ++compared;
     }

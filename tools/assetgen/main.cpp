@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -190,6 +191,56 @@ bool writeParticles(const std::string& text, const std::string& outDir, int& cou
     return ok;
 }
 
+// Lists every picture of the output folder with its size in "picture_sizes.txt" ("NAME
+// WIDTH HEIGHT" a line), so the game places pictures without opening each file. Written
+// aside and renamed into place, so a reader sees the old list or the new one whole. The
+// folder's pictures are read back, not the recipes, so a run of some recipes (--only)
+// still lists them all.
+bool writePictureSizes(const std::string& outDir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(outDir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".png")
+            names.push_back(e.path().filename().string());
+    if (ec) {
+        std::fprintf(stderr, "assetgen: cannot list %s: %s\n", outDir.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    std::ostringstream list;
+    for (const auto& n : names) {
+        std::ifstream in(outDir + "/" + n, std::ios::binary);
+        unsigned char h[24] = {};
+        in.read(reinterpret_cast<char*>(h), sizeof h);
+        auto be32 = [&](int at) {
+            return (uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) |
+                   (uint32_t(h[at + 2]) << 8) | uint32_t(h[at + 3]);
+        };
+        if (!in || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR") {
+            std::fprintf(stderr, "assetgen: %s/%s is not a PNG; left out of picture_sizes.txt\n",
+                         outDir.c_str(), n.c_str());
+            continue;
+        }
+        list << n << ' ' << be32(16) << ' ' << be32(20) << '\n';
+    }
+    const std::string path = outDir + "/picture_sizes.txt", aside = path + ".new";
+    {
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        out << list.str();
+        if (!out) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", aside.c_str());
+            return false;
+        }
+    }
+    fs::rename(aside, path, ec);
+    if (ec)
+        std::fprintf(stderr, "assetgen: cannot rename %s: %s\n", aside.c_str(),
+                     ec.message().c_str());
+    return !ec;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +331,7 @@ int main(int argc, char** argv) {
             ++errors;
         }
     }
+    if (!writePictureSizes(outDir)) ++errors;
     std::printf("assetgen: %zu pictures, %d particle descriptions, %d failed, %d unknown kinds\n",
                 pictures.size(), plists, failures.load(), unknown.load());
     if (failures > 0) return 1;
