@@ -191,13 +191,14 @@ void Director::update(double dt) {
     Node::beginUpdatePass();
     float fdt = static_cast<float>(dt);
     if (ScenePtr stage = running_) {
-        if (stage.get() != busyStage_ || Node::treeChanges() != busyChanges_) {
+        const bool sameStage = !busyStage_.owner_before(stage) && !stage.owner_before(busyStage_);
+        if (!sameStage || Node::treeChanges() != busyChanges_) {
             busy_.actions.clear();
             busy_.particles.clear();
             busy_.timers.clear();
             busyMark_ = ++gBusyMarks;
             collectBusy(*stage, busyMark_, busy_);
-            busyStage_ = stage.get();
+            busyStage_ = stage;
             busyChanges_ = Node::treeChanges();
         }
         // The list stands for the whole frame, so nodes added or removed meanwhile

@@ -131,7 +131,9 @@ class Director {
     // changed (Node::treeChanges) or another scene runs, so between rebuilds no node of
     // the list can have gone (a removal is a change).
     Busy busy_;
-    const Scene* busyStage_ = nullptr;
+    // The scene the lists were made for, by owner: a scene made after it went cannot
+    // pass for it (a plain address could be reused, by an empty scene changing no tree).
+    std::weak_ptr<const Scene> busyStage_;
     uint64_t busyChanges_ = 0, busyMark_ = 0;
     std::vector<NodePtr> held_; // subtrees removed while their nodes were being stepped
     // The running scene's layers and menus in draw order, for touches and the back key:
