@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace eng {
@@ -83,8 +86,39 @@ namespace {
 const Resources::Folder& Resources::folder(size_t i) const {
     if (folders_.size() != dirs_.size()) folders_.resize(dirs_.size());
     Folder& f = folders_[i];
-    if (f.listed) return f;
-    f.listed = true;
+    if (f.read) return f;
+    f.read = true;
+    // A folder the asset generator wrote says what pictures it holds and their sizes.
+    if (std::ifstream in{dirs_[i] + "/picture_sizes.txt", std::ios::binary}) {
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        f.listsPictures = true;
+        int bad = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t eol = std::min(text.find('\n', at), text.size());
+            std::string_view line(text.data() + at, eol - at);
+            at = eol + 1;
+            if (line.empty()) continue;
+            size_t a = line.find(' '), b = a == line.npos ? a : line.find(' ', a + 1);
+            int w = 0, h = 0;
+            std::string_view name = line.substr(0, a);
+            bool ok = b != line.npos && validName(name);
+            if (ok) {
+                auto [pw, ew] = std::from_chars(line.data() + a + 1, line.data() + b, w);
+                auto [ph, eh] = std::from_chars(line.data() + b + 1, line.data() + line.size(), h);
+                ok = ew == std::errc() && eh == std::errc() && pw == line.data() + b &&
+                     ph == line.data() + line.size() && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+            }
+            if (ok)
+                f.sizes.emplace(std::string(name), std::pair{w, h});
+            else
+                ++bad;
+        }
+        if (bad > 0 && log_)
+            log_(dirs_[i] + "/picture_sizes.txt: " + std::to_string(bad) +
+                 " lines skipped (not a picture's name and size); those pictures are measured "
+                 "from their files");
+        return f;
+    }
     if (DIR* d = ::opendir(dirs_[i].c_str())) {
         while (const dirent* e = ::readdir(d)) {
             // A link or an entry of no given type is checked when it is asked for.
@@ -95,41 +129,31 @@ const Resources::Folder& Resources::folder(size_t i) const {
         }
         ::closedir(d);
     }
-    if (f.files.count("picture_sizes.txt") == 0) return f;
-    std::ifstream in(dirs_[i] + "/picture_sizes.txt");
-    std::string name;
-    int w = 0, h = 0, bad = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        if (words >> name >> w >> h && w > 0 && h > 0 && w <= 16384 && h <= 16384 &&
-            f.files.count(name))
-            f.sizes[name] = {w, h};
-        else if (!line.empty())
-            ++bad;
-    }
-    if (bad > 0 && log_)
-        log_(dirs_[i] + "/picture_sizes.txt: " + std::to_string(bad) +
-             " lines skipped (not a picture of the folder and its size); those pictures are "
-             "measured from their files");
     return f;
 }
 
 std::string Resources::locate(std::string_view name, const Folder** where) const {
     std::string p;
+    auto found = [&](size_t i) {
+        if (where) *where = &folders_[i];
+        return p;
+    };
     for (size_t i = 0; i < dirs_.size(); ++i) {
         const Folder& f = folder(i);
-        auto it = f.files.find(name);
-        if (it == f.files.end()) continue;
         p.assign(dirs_[i]).append(1, '/').append(name);
-        if (it->second || isRegularFile(p)) {
-            if (where) *where = &f;
-            return p;
+        if (f.listsPictures) {
+            // Its pictures are taken at its word; anything else is looked for.
+            if (f.sizes.find(name) != f.sizes.end() || isRegularFile(p)) return found(i);
+            continue;
         }
+        auto it = f.files.find(name);
+        if (it != f.files.end() && (it->second || isRegularFile(p))) return found(i);
     }
-    // No listing has it: it may have come since.
-    for (const auto& d : dirs_) {
-        p.assign(d).append(1, '/').append(name);
-        if (isRegularFile(p)) return p;
+    // A folder listed once may have had it since.
+    for (size_t i = 0; i < dirs_.size(); ++i) {
+        if (folders_[i].listsPictures) continue;
+        p.assign(dirs_[i]).append(1, '/').append(name);
+        if (isRegularFile(p)) return found(i);
     }
     return {};
 }

@@ -5,12 +5,13 @@
 // so real art in an override folder replaces the generated stand-ins name by name.
 // Names are plain file names: anything with a path separator or ".." is refused.
 //
-// The folders are the game's installed files and do not change under it: each is listed
-// once, at the first lookup, rather than asked about each name (a name no listing has is
-// still looked for in every folder, so a file that came later is found). A folder may
+// The folders are the game's installed files and do not change under it. A folder may
 // hold "picture_sizes.txt", written by the asset generator beside its pictures: a line
-// "NAME WIDTH HEIGHT" per picture. A picture it lists is placed at that size without its
-// file being opened until it is drawn; one drawn at another size is logged.
+// "NAME WIDTH HEIGHT" per picture. A picture it lists is taken to be there at that size,
+// and no file is opened until it is drawn (a picture drawn at another size, or missing,
+// is logged then); other names are looked for in it file by file. A folder without one
+// is listed once, at its first lookup (a name the listing lacks is still looked for at
+// the end, so a file that came later is found).
 
 #include "engine/DecodeAhead.h"
 #include "engine/Picture.h"
@@ -94,11 +95,12 @@ class Resources {
     std::unique_ptr<DecodeAhead> ahead_;
     std::set<std::string> missing_;
 
-    // What one search folder holds, read at its first lookup.
+    // What one search folder holds, read at its first lookup: the pictures and sizes its
+    // picture_sizes.txt gives, or else the names it held then (true: a regular file).
     struct Folder {
-        bool listed = false;
-        std::unordered_map<std::string, bool, NameHash, std::equal_to<>> files; // true: regular
-        ByName<std::pair<int, int>> sizes; // from its picture_sizes.txt
+        bool read = false, listsPictures = false;
+        ByName<std::pair<int, int>> sizes;
+        std::unordered_map<std::string, bool, NameHash, std::equal_to<>> files;
     };
     mutable std::vector<Folder> folders_; // one per search folder
     const Folder& folder(size_t i) const;

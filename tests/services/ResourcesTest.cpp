@@ -221,38 +221,43 @@ TEST_F(SearchDirs, UnusedPicturesAreDroppedAndReadAfresh) {
 }
 
 // A folder's picture_sizes.txt places its pictures without their files being opened;
-// only what the folder holds is taken from it, and a size gone out of date is logged when
-// the picture is drawn.
+// a size gone out of date, or a listed picture gone, is logged when it is drawn.
 TEST_F(SearchDirs, ListedSizesPlacePicturesWithoutOpeningThem) {
     svc::writeText(assets.file("unread.png"), "never opened to be placed");
     writePicture(assets.file("stale.png"), 3, 3, 40);
     writePicture(assets.file("unlisted.png"), 5, 4, 50);
+    writePicture(assets.file("extra.png"), 2, 6, 60);
     svc::writeText(assets.file("picture_sizes.txt"),
                    "unread.png 7 9\nstale.png 6 6\ngone.png 5 5\nunlisted.png zero\n");
     auto unread = res.picture("unread.png");
     EXPECT_FALSE(unread->isPlaceholder());
     EXPECT_EQ(unread->width(), 7);
     EXPECT_EQ(unread->height(), 9);
-    auto unlisted = res.picture("unlisted.png"); // its line is no size: measured
-    EXPECT_EQ(unlisted->width(), 5);
-    EXPECT_EQ(unlisted->height(), 4);
-    EXPECT_TRUE(res.picture("gone.png")->isPlaceholder()); // listed, not in the folder
+    // Its line gives no size, and one is not listed at all: both are measured.
+    EXPECT_EQ(res.picture("unlisted.png")->height(), 4);
+    EXPECT_EQ(res.picture("extra.png")->height(), 6);
+    EXPECT_TRUE(res.picture("absent.png")->isPlaceholder());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("2 lines skipped"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("Missing picture: gone.png"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[0].find("1 lines skipped"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Missing picture: absent.png"), std::string::npos) << lines[1];
 
     auto stale = res.picture("stale.png");
+    auto gone = res.picture("gone.png");
     EXPECT_EQ(stale->width(), 6);
+    EXPECT_EQ(gone->width(), 5);
     auto log = std::make_unique<eng::headless::CapturingLog>();
     auto* seen = log.get();
     eng::Services s = svc::quietServices();
     s.log = std::move(log);
     eng::Engine engine(std::move(s));
     EXPECT_EQ(stale->image().width, 3);
-    EXPECT_TRUE(std::any_of(seen->lines().begin(), seen->lines().end(), [](const auto& l) {
-        return l.find("Picture stale.png is 3x3, not the 6x6 it was placed at") !=
-               std::string::npos;
-    }));
+    gone->image();
+    auto logged = [&](const std::string& text) {
+        return std::any_of(seen->lines().begin(), seen->lines().end(),
+                           [&](const auto& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("Picture stale.png is 3x3, not the 6x6 it was placed at"));
+    EXPECT_TRUE(logged("Bad picture: gone.png: cannot decode"));
 }
 
 // Each folder is listed once; a file that came after is still found.
