@@ -83,40 +83,43 @@ namespace {
 // The path of `name` in the first folder holding it, or "" (the name is valid).
 } // namespace
 
+namespace {
+
+// The name a line of picture_sizes.txt starts with.
+std::string_view lineName(std::string_view text, uint32_t at) {
+    std::string_view rest = text.substr(at);
+    return rest.substr(0, std::min(rest.find(' '), rest.find('\n')));
+}
+
+} // namespace
+
 const Resources::Folder& Resources::folder(size_t i) const {
     if (folders_.size() != dirs_.size()) folders_.resize(dirs_.size());
     Folder& f = folders_[i];
     if (f.read) return f;
     f.read = true;
-    // A folder the asset generator wrote says what pictures it holds and their sizes.
+    // A folder the asset generator wrote says what pictures it holds and their sizes. Its
+    // lines are only found here (by name, in order); each is read when its picture is.
     if (std::ifstream in{dirs_[i] + "/picture_sizes.txt", std::ios::binary}) {
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        f.list.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         f.listsPictures = true;
-        int bad = 0;
+        const std::string_view text = f.list;
+        bool sorted = true;
         for (size_t at = 0; at < text.size();) {
             size_t eol = std::min(text.find('\n', at), text.size());
-            std::string_view line(text.data() + at, eol - at);
-            at = eol + 1;
-            if (line.empty()) continue;
-            size_t a = line.find(' '), b = a == line.npos ? a : line.find(' ', a + 1);
-            int w = 0, h = 0;
-            std::string_view name = line.substr(0, a);
-            bool ok = b != line.npos && validName(name);
-            if (ok) {
-                auto [pw, ew] = std::from_chars(line.data() + a + 1, line.data() + b, w);
-                auto [ph, eh] = std::from_chars(line.data() + b + 1, line.data() + line.size(), h);
-                ok = ew == std::errc() && eh == std::errc() && pw == line.data() + b &&
-                     ph == line.data() + line.size() && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+            if (eol > at) {
+                auto start = static_cast<uint32_t>(at);
+                if (!f.lines.empty() && lineName(text, f.lines.back()) >= lineName(text, start))
+                    sorted = false;
+                f.lines.push_back(start);
             }
-            if (ok)
-                f.sizes.emplace(std::string(name), std::pair{w, h});
-            else
-                ++bad;
+            at = eol + 1;
         }
-        if (bad > 0 && log_)
-            log_(dirs_[i] + "/picture_sizes.txt: " + std::to_string(bad) +
-                 " lines skipped (not a picture's name and size); those pictures are measured "
-                 "from their files");
+        // The generator writes it in order; one written by hand may not be.
+        if (!sorted)
+            std::stable_sort(f.lines.begin(), f.lines.end(), [&](uint32_t a, uint32_t b) {
+                return lineName(text, a) < lineName(text, b);
+            });
         return f;
     }
     if (DIR* d = ::opendir(dirs_[i].c_str())) {
@@ -132,6 +135,33 @@ const Resources::Folder& Resources::folder(size_t i) const {
     return f;
 }
 
+const char* Resources::listedLine(const Folder& f, std::string_view name) {
+    const std::string_view text = f.list;
+    auto it =
+        std::lower_bound(f.lines.begin(), f.lines.end(), name,
+                         [&](uint32_t at, std::string_view n) { return lineName(text, at) < n; });
+    if (it == f.lines.end() || lineName(text, *it) != name) return nullptr;
+    return f.list.data() + *it;
+}
+
+bool Resources::listedSize(const Folder& f, std::string_view name, int& w, int& h) const {
+    const char* line = listedLine(f, name);
+    if (!line) return false;
+    const char* end = f.list.data() + f.list.size();
+    const char* eol = std::find(line, end, '\n');
+    const char* p = line + name.size() + 1;
+    auto [pw, ew] = std::from_chars(p, eol, w);
+    bool ok = ew == std::errc() && pw < eol && *pw == ' ';
+    if (ok) {
+        auto [ph, eh] = std::from_chars(pw + 1, eol, h);
+        ok = eh == std::errc() && ph == eol && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+    }
+    if (!ok && log_)
+        log_("picture_sizes.txt gives no size for " + std::string(name) + " (\"" +
+             std::string(line, eol) + "\"); it is measured from its file");
+    return ok;
+}
+
 std::string Resources::locate(std::string_view name, const Folder** where) const {
     std::string p;
     auto found = [&](size_t i) {
@@ -143,7 +173,7 @@ std::string Resources::locate(std::string_view name, const Folder** where) const
         p.assign(dirs_[i]).append(1, '/').append(name);
         if (f.listsPictures) {
             // Its pictures are taken at its word; anything else is looked for.
-            if (f.sizes.find(name) != f.sizes.end() || isRegularFile(p)) return found(i);
+            if (listedLine(f, name) || isRegularFile(p)) return found(i);
             continue;
         }
         auto it = f.files.find(name);
@@ -198,12 +228,8 @@ PicturePtr Resources::picture(std::string_view name) {
     if (fresh) {
         const Folder* where = nullptr;
         f.path = resolveIn(name, "picture", &where);
-        const std::pair<int, int>* listed = nullptr;
-        if (where)
-            if (auto it = where->sizes.find(name); it != where->sizes.end()) listed = &it->second;
-        if (listed) {
-            f.width = listed->first;
-            f.height = listed->second;
+        if (where && where->listsPictures && listedSize(*where, name, f.width, f.height)) {
+            // Placed at the size its folder lists: the file is opened when it is drawn.
         } else if (!f.path.empty() && !readPngSize(f.path, f.width, f.height)) {
             if (log_) log_("Bad picture: " + n + " (" + f.path + " is not a PNG file)");
             f.width = f.height = 0;

@@ -99,9 +99,14 @@ class Resources {
     // picture_sizes.txt gives, or else the names it held then (true: a regular file).
     struct Folder {
         bool read = false, listsPictures = false;
-        ByName<std::pair<int, int>> sizes;
+        std::string list;            // its picture_sizes.txt
+        std::vector<uint32_t> lines; // where each line of it starts, by name
         std::unordered_map<std::string, bool, NameHash, std::equal_to<>> files;
     };
+    // The line of `f`'s list for `name`, or null.
+    static const char* listedLine(const Folder& f, std::string_view name);
+    // The size `f`'s list gives `name`; false (logged) when its line gives none.
+    bool listedSize(const Folder& f, std::string_view name, int& w, int& h) const;
     mutable std::vector<Folder> folders_; // one per search folder
     const Folder& folder(size_t i) const;
     // The path of `name` in the first folder holding it ("" if none), and that folder.

@@ -227,6 +227,7 @@ TEST_F(SearchDirs, ListedSizesPlacePicturesWithoutOpeningThem) {
     writePicture(assets.file("stale.png"), 3, 3, 40);
     writePicture(assets.file("unlisted.png"), 5, 4, 50);
     writePicture(assets.file("extra.png"), 2, 6, 60);
+    // Out of order, as one written by hand may be.
     svc::writeText(assets.file("picture_sizes.txt"),
                    "unread.png 7 9\nstale.png 6 6\ngone.png 5 5\nunlisted.png zero\n");
     auto unread = res.picture("unread.png");
@@ -238,7 +239,8 @@ TEST_F(SearchDirs, ListedSizesPlacePicturesWithoutOpeningThem) {
     EXPECT_EQ(res.picture("extra.png")->height(), 6);
     EXPECT_TRUE(res.picture("absent.png")->isPlaceholder());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("1 lines skipped"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("picture_sizes.txt gives no size for unlisted.png"), std::string::npos)
+        << lines[0];
     EXPECT_NE(lines[1].find("Missing picture: absent.png"), std::string::npos) << lines[1];
 
     auto stale = res.picture("stale.png");
