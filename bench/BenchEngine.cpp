@@ -202,37 +202,30 @@ void actionLoops(benchmark::State& state) {
         static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }
 
+// Registers `kind`/<screen> for each of `screens` the game has.
+void perScreen(const char* kind, std::initializer_list<const char*> screens,
+               void (*run)(benchmark::State&, const std::string&), benchmark::TimeUnit unit) {
+    for (const char* screen : screens) {
+        if (!app::hasScreen(screen)) continue;
+        std::string name = screen;
+        benchmark::RegisterBenchmark((std::string(kind) + "/" + name).c_str(),
+                                     [name, run](benchmark::State& s) { run(s, name); })
+            ->Unit(unit);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const char* screen :
-         {"MainScreen", "Character_Selection", "PlayArea_1", "PlayArea_2Brush", "PlayArea_3Wash",
-          "PlayArea_4Toilet", "PlayArea_5Mini_Main", "PlayArea_6Mini"}) {
-        if (!app::hasScreen(screen)) continue;
-        std::string name = screen;
-        benchmark::RegisterBenchmark(("Frame/" + name).c_str(), [name](benchmark::State& s) {
-            frameOf(s, name);
-        })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("DrawList/" + name).c_str(), [name](benchmark::State& s) {
-            drawListOf(s, name);
-        })->Unit(benchmark::kMicrosecond);
-    }
-    for (const char* screen :
-         {"Character_Selection", "PlayArea_1", "PlayArea_4Toilet", "PlayArea_6Mini"}) {
-        if (!app::hasScreen(screen)) continue;
-        std::string name = screen;
-        benchmark::RegisterBenchmark(("Build/" + name).c_str(), [name](benchmark::State& s) {
-            buildOf(s, name);
-        })->Unit(benchmark::kMicrosecond);
-    }
+    const auto everyScreen = {"MainScreen",          "Character_Selection", "PlayArea_1",
+                              "PlayArea_2Brush",     "PlayArea_3Wash",      "PlayArea_4Toilet",
+                              "PlayArea_5Mini_Main", "PlayArea_6Mini"};
+    perScreen("Frame", everyScreen, frameOf, benchmark::kMicrosecond);
+    perScreen("DrawList", everyScreen, drawListOf, benchmark::kMicrosecond);
+    perScreen("Build", {"Character_Selection", "PlayArea_1", "PlayArea_4Toilet", "PlayArea_6Mini"},
+              buildOf, benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Particles/DoneBurst", burst)->Unit(benchmark::kMicrosecond);
-    for (const char* screen : {"MainScreen", "PlayArea_1"}) {
-        if (!app::hasScreen(screen)) continue;
-        std::string name = screen;
-        benchmark::RegisterBenchmark(("Raster/" + name).c_str(), [name](benchmark::State& s) {
-            rasterOf(s, name);
-        })->Unit(benchmark::kMillisecond);
-    }
+    perScreen("Raster", {"MainScreen", "PlayArea_1"}, rasterOf, benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Events/SceneDump", sceneDumpEvent)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Events/TouchLog", touchLogEvent);
     benchmark::RegisterBenchmark("ActionLoops", actionLoops)
