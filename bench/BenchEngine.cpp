@@ -141,32 +141,34 @@ void runnerThroughput(benchmark::State& state) {
     state.counters["virtual_s_per_wall_s"] = wallSeconds > 0 ? virtualSeconds / wallSeconds : 0;
 }
 
-// Writing events as the runner does: a "dump" of a settled kitchen (the scene tree built
-// and written as one line), and a touch's debug line (formatted, traced, written).
-void sceneDumpEvent(benchmark::State& state) {
+// Writing events as the runner does, into nothing: `write` once per iteration on a settled
+// kitchen whose events go through the runner's line sink.
+template <class Write> void eventsOf(benchmark::State& state, Write write) {
     auto game = settledGame("PlayArea_1");
     NullBuffer nothing;
     std::ostream events(&nothing);
     JsonLineSink sink(events);
     game->engine().setEventSink(&sink);
     for (auto _ : state)
-        game->engine().emit("dump", eng::Json::object().set(
-                                        "tree", eng::dumpTree(*game->director().runningScene())));
+        write(*game);
     game->engine().setEventSink(nullptr);
 }
 
+// A "dump" of the scene (the tree built and written as one line).
+void sceneDumpEvent(benchmark::State& state) {
+    eventsOf(state, [](HeadlessGame& g) {
+        g.engine().emit(
+            "dump", eng::Json::object().set("tree", eng::dumpTree(*g.director().runningScene())));
+    });
+}
+
+// A touch's debug line (formatted, traced, written).
 void touchLogEvent(benchmark::State& state) {
-    auto game = settledGame("PlayArea_1");
-    NullBuffer nothing;
-    std::ostream events(&nothing);
-    JsonLineSink sink(events);
-    game->engine().setEventSink(&sink);
     float x = 0;
-    for (auto _ : state) {
+    eventsOf(state, [&x](HeadlessGame&) {
         eng::debugf("POSX*%.0f,POSY*%.0f", x, 384.5f);
         x += 0.75f;
-    }
-    game->engine().setEventSink(nullptr);
+    });
 }
 
 // The engine's update of a frame on a stage of `state.range(0)` sprites, each running
