@@ -205,7 +205,18 @@ void Director::update(double dt) {
         // change nothing this frame; the removed stay alive in held_ until the end.
         Node::openStepping(busyMark_, &held_);
         bool over = false;
-        for (Node* n : busy_.actions) {
+        const size_t count = busy_.actions.size();
+        for (size_t i = 0; i < count; ++i) {
+            Node* n = busy_.actions[i];
+            // The next node and its first action, while this one steps: most of a
+            // frame's nodes each run one looping action, and fetching them in turn
+            // would wait on memory for each.
+            if (i + 1 < count) {
+                const Node* next = busy_.actions[i + 1];
+                __builtin_prefetch(next);
+                if (!next->actions_.empty())
+                    __builtin_prefetch(next->actions_.front().action.get());
+            }
             n->stepActions(fdt);
             over = over || n->actions_.empty();
         }
