@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace eng {
@@ -100,8 +99,12 @@ const Resources::Folder& Resources::folder(size_t i) const {
     f.read = true;
     // A folder the asset generator wrote says what pictures it holds and their sizes. Its
     // lines are only found here (by name, in order); each is read when its picture is.
-    if (std::ifstream in{dirs_[i] + "/picture_sizes.txt", std::ios::binary}) {
-        f.list.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (std::ifstream in{dirs_[i] + "/picture_sizes.txt", std::ios::binary | std::ios::ate}) {
+        // Read whole at once (its size first): it is read again by every game.
+        f.list.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+        in.seekg(0);
+        in.read(f.list.data(), static_cast<std::streamsize>(f.list.size()));
+        f.list.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
         f.listsPictures = true;
         const std::string_view text = f.list;
         bool sorted = true;
