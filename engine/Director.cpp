@@ -191,15 +191,13 @@ void Director::update(double dt) {
     Node::beginUpdatePass();
     float fdt = static_cast<float>(dt);
     if (ScenePtr stage = running_) {
-        const bool sameStage = !busyStage_.owner_before(stage) && !stage.owner_before(busyStage_);
-        if (!sameStage || Node::treeChanges() != busyChanges_) {
+        if (!busyStamp_.current(stage)) {
             busy_.actions.clear();
             busy_.particles.clear();
             busy_.timers.clear();
             busyMark_ = ++gBusyMarks;
             collectBusy(*stage, busyMark_, busy_);
-            busyStage_ = stage;
-            busyChanges_ = Node::treeChanges();
+            busyStamp_.take(stage);
         }
         // The list stands for the whole frame, so nodes added or removed meanwhile
         // change nothing this frame; the removed stay alive in held_ until the end.
@@ -271,15 +269,11 @@ void Director::touchesCancelled(std::span<const ViewTouch> touches) {
 
 const Director::Receivers& Director::receivers(const ScenePtr& stage) {
     Receivers& r = receivers_;
-    // While the weak pointer holds, its scene is alive: the same address is the same scene.
-    bool same = r.stage == stage.get() && !r.alive.expired();
-    if (!same || r.changes != Node::treeChanges()) {
+    if (!r.stamp.current(stage)) {
         r.layers.clear();
         r.menus.clear();
         collectReceivers(*stage, r.layers, r.menus);
-        r.stage = stage.get();
-        r.alive = stage;
-        r.changes = Node::treeChanges();
+        r.stamp.take(stage);
     }
     return r;
 }

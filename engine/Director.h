@@ -94,6 +94,21 @@ class Director {
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatch(Phase phase, std::span<const ViewTouch> touches);
     void applyPending();
+    // What a list of the running scene's nodes was made from: the scene, known by owner
+    // (a scene made after it went cannot pass for it, as a reused address could), and the
+    // tree change count then. While both stand no listed node can have gone.
+    struct SceneStamp {
+        std::weak_ptr<const Scene> scene;
+        uint64_t changes = 0;
+        bool current(const ScenePtr& stage) const {
+            return !scene.owner_before(stage) && !stage.owner_before(scene) &&
+                   changes == Node::treeChanges();
+        }
+        void take(const ScenePtr& stage) {
+            scene = stage;
+            changes = Node::treeChanges();
+        }
+    };
     struct Busy {
         std::vector<Node*> actions, timers;
         std::vector<ParticleSystem*> particles;
@@ -131,20 +146,14 @@ class Director {
     // changed (Node::treeChanges) or another scene runs, so between rebuilds no node of
     // the list can have gone (a removal is a change).
     Busy busy_;
-    // The scene the lists were made for, by owner: a scene made after it went cannot
-    // pass for it (a plain address could be reused, by an empty scene changing no tree).
-    std::weak_ptr<const Scene> busyStage_;
-    uint64_t busyChanges_ = 0, busyMark_ = 0;
+    SceneStamp busyStamp_;
+    uint64_t busyMark_ = 0;
     std::vector<NodePtr> held_; // subtrees removed while their nodes were being stepped
     // The running scene's layers and menus in draw order, for touches and the back key:
-    // looked for again only when a tree changed (Node::treeChanges) or another scene runs,
-    // as the busy list is, so no listed node can have gone meanwhile. The weak pointer
-    // keeps the listed scene's address from being reused while it is compared.
+    // looked for again, as the busy lists are, only when their stamp no longer stands.
     struct Receivers {
         std::vector<Node*> layers, menus;
-        const Scene* stage = nullptr;
-        std::weak_ptr<Scene> alive;
-        uint64_t changes = 0;
+        SceneStamp stamp;
     } receivers_;
     const Receivers& receivers(const ScenePtr& stage);
 };

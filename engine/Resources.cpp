@@ -41,7 +41,7 @@ bool validName(std::string_view name) {
 
 Resources::Resources(std::vector<std::string> searchDirs,
                      std::function<void(const std::string&)> log)
-    : dirs_(std::move(searchDirs)), log_(std::move(log)) {}
+    : dirs_(std::move(searchDirs)), log_(std::move(log)), folders_(dirs_.size()) {}
 
 std::vector<std::string> Resources::besideProgram(const std::string& programDir) {
     std::vector<std::string> dirs;
@@ -93,7 +93,6 @@ std::string_view lineName(std::string_view text, uint32_t at) {
 } // namespace
 
 const Resources::Folder& Resources::folder(size_t i) const {
-    if (folders_.size() != dirs_.size()) folders_.resize(dirs_.size());
     Folder& f = folders_[i];
     if (f.read) return f;
     f.read = true;

@@ -21,6 +21,15 @@ struct BrushStep {
 
 TEST_F(BrushingTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
     int brushSounds = 0; // before the hand was followed
+    // Brushed, and the glass filled at the tap.
+    auto fillGlass = [&] {
+        walkIn();
+        brushTeeth();
+        carryGlass(kAtTap);
+        pressKnob();
+        game->wait(1.4);
+        pressKnob();
+    };
     const BrushStep steps[] = {
         {"the brush to the mouth", [&] { walkIn(); },
          [&] { return effectCount("Brush.ogg") > brushSounds; }, true},
@@ -47,24 +56,11 @@ TEST_F(BrushingTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
              carryGlass(kAtTap);
          },
          [&] { return st().isGlassFilled == 1; }},
-        {"the glass from the tap to the mouth",
-         [&] {
-             walkIn();
-             brushTeeth();
-             carryGlass(kAtTap);
-             pressKnob();
-             game->wait(1.4);
-             pressKnob();
-         },
-         [&] { return st().isRinseDone == 1; }, true},
+        {"the glass from the tap to the mouth", fillGlass, [&] { return st().isRinseDone == 1; },
+         true},
         {"the glass from home to the mouth",
          [&] {
-             walkIn();
-             brushTeeth();
-             carryGlass(kAtTap);
-             pressKnob();
-             game->wait(1.4);
-             pressKnob();
+             fillGlass();
              carryGlass(kNowhere);
          },
          [&] { return st().isRinseDone == 1; }, true},
