@@ -1,0 +1,165 @@
+// The monkey: random events, half of them on the running screen's path.
+#include "tools/runner/lib/Runner.h"
+#include "tools/runner/lib/RunnerParts.h"
+
+#include <cmath>
+
+using namespace runner_parts;
+
+namespace {
+
+// A small generator of our own, so a monkey seed means the same events everywhere.
+class MonkeyRandom {
+  public:
+    explicit MonkeyRandom(uint32_t seed) : s_(seed * 2654435761u + 0x9e3779b9u) {}
+    uint32_t next() {
+        // xorshift32 (never zero state)
+        if (s_ == 0) s_ = 0x6d2b79f5u;
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return s_;
+    }
+    int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<uint32_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+
+  private:
+    uint32_t s_;
+};
+
+// A picture shown in the running scene: its name and its centre in world points,
+// rounded to whole points so that the monkey's choices do not hang on float details.
+struct Shown {
+    std::string picture;
+    eng::Vec2 at;
+};
+
+// The pictures shown in the running scene (visible, of some size, centre inside the
+// window), in draw order.
+void shownPictures(HeadlessGame& g, const eng::Node& n, eng::Size win, std::vector<Shown>& out) {
+    for (const auto& c : n.children()) {
+        if (!c->isVisible()) continue;
+        if (std::string picture = c->pictureName(); !picture.empty()) {
+            eng::Size s = c->contentSize();
+            eng::AffineTransform toWorld = c->nodeToWorldTransform();
+            eng::Vec2 a = toWorld.apply({0, 0}), b = toWorld.apply({s.width, s.height});
+            eng::Vec2 p = toWorld.apply({s.width / 2, s.height / 2}); // as centreOf()
+            p = eng::Vec2(std::round(p.x), std::round(p.y));
+            bool sized = std::fabs(b.x - a.x) >= 1 && std::fabs(b.y - a.y) >= 1;
+            if (sized && p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height)
+                out.push_back({std::move(picture), p});
+        }
+        shownPictures(g, *c, win, out);
+    }
+}
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The kitchen's path, which random taps almost never walk: open the menu book, choose
+// dishes, hold each served dish to the mouth until it is eaten, tap the suggestion
+// bubble once the character has burped. Returns false when the scene shows no step.
+bool kitchenStep(HeadlessGame& g, MonkeyRandom& r, const std::vector<Shown>& shown) {
+    auto all = [&](auto pred) {
+        std::vector<eng::Vec2> out;
+        for (const Shown& s : shown)
+            if (pred(s.picture)) out.push_back(s.at);
+        return out;
+    };
+    auto pick = [&](const std::vector<eng::Vec2>& v) {
+        return v[static_cast<size_t>(r.below(static_cast<int>(v.size())))];
+    };
+    if (auto bubble = all([](const std::string& p) { return startsWith(p, "popup_"); });
+        !bubble.empty()) {
+        eng::Vec2 p = pick(bubble);
+        doTap(g, p.x, p.y);
+        return true;
+    }
+    if (auto dishes = all([](const std::string& p) { return startsWith(p, "Thumb_"); });
+        !dishes.empty()) {
+        eng::Vec2 p = pick(dishes);
+        doTap(g, p.x, p.y);
+        return true;
+    }
+    auto served = all([](const std::string& p) { return startsWith(p, "Move_Food"); });
+    auto lips = all([](const std::string& p) {
+        return startsWith(p, "char") && p.find("_lips_") != std::string::npos;
+    });
+    if (!served.empty() && !lips.empty()) {
+        eng::Vec2 a = pick(served), b = lips.front();
+        double seconds = r.between(15, 45) / 60.0, hold = r.between(300, 540) / 60.0;
+        doDrag(g, a.x, a.y, b.x, b.y, seconds, hold);
+        return true;
+    }
+    if (auto book = all([](const std::string& p) { return p == "Book_MENUBTN.png"; });
+        !book.empty()) {
+        eng::Vec2 p = pick(book);
+        doTap(g, p.x, p.y);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void runMonkey(HeadlessGame& g, int n, uint32_t seed) {
+    MonkeyRandom r(seed);
+    note(g, "monkey", eng::Json::object().set("events", n).set("seed", seed));
+    std::vector<Shown> shown;
+    for (int i = 0; i < n; ++i) {
+        eng::Size win = g.director().winSize();
+        shown.clear();
+        if (eng::Scene* s = g.director().runningScene()) shownPictures(g, *s, win, shown);
+        auto randomPoint = [&] {
+            // One draw per statement: the order of a call's arguments differs between compilers
+            // and targets, and the same seed must give the same points everywhere.
+            const float y = static_cast<float>(r.below(static_cast<int>(win.height) + 1));
+            const float x = static_cast<float>(r.below(static_cast<int>(win.width) + 1));
+            return eng::Vec2(x, y);
+        };
+        auto targetPoint = [&] {
+            if (shown.empty()) return randomPoint();
+            return shown[static_cast<size_t>(r.below(static_cast<int>(shown.size())))].at;
+        };
+        // Half of the events walk a screen's path where it has one.
+        if (r.below(100) < 50 && kitchenStep(g, r, shown)) {
+            g.frames(1);
+            continue;
+        }
+        int roll = r.below(100);
+        if (roll < 35) {
+            eng::Vec2 p = targetPoint();
+            doTap(g, p.x, p.y);
+        } else if (roll < 48) {
+            eng::Vec2 p = randomPoint();
+            doTap(g, p.x, p.y);
+        } else if (roll < 60) {
+            eng::Vec2 a = targetPoint(), b = randomPoint();
+            doDrag(g, a.x, a.y, b.x, b.y, r.between(2, 60) / 60.0);
+        } else if (roll < 72) {
+            double s = r.between(1, 90) / 60.0;
+            note(g, "wait", eng::Json::object().set("seconds", s));
+            g.wait(s);
+        } else if (roll < 78) {
+            doBack(g);
+        } else if (roll < 81) {
+            doBackground(g);
+            g.frames(r.between(1, 30));
+            doForeground(g);
+        } else if (roll < 86) {
+            doHostScale(g, std::to_string(r.between(50, 110)));
+        } else if (roll < 89) {
+            doHostAdAvailable(g);
+        } else if (roll < 91) {
+            doHostVideoShown(g);
+        } else if (roll < 92) {
+            doLostContext(g);
+        } else {
+            int k = r.between(1, 10);
+            note(g, "frames", eng::Json::object().set("frames", k));
+            g.frames(k);
+        }
+        g.frames(1);
+    }
+}
