@@ -7,8 +7,7 @@
 #include "app/ScreenFlow.h"
 #include "desktop/Autoplay.h"
 #include "desktop/Desktop.h"
-#include "desktop/LeavePrompt.h"
-#include "engine/sdl/SdlRenderer.h"
+#include "desktop/GameWindow.h"
 
 #include <SDL.h>
 #ifdef __GLIBC__
@@ -23,137 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The window and what draws into it: the pixman renderer straight into the window's
-// surface (no GL driver is loaded), or an SDL renderer where the surface's pixels are
-// not 32-bit x8r8g8b8.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr; // the window's, owned by SDL
-    void* pixels = nullptr;
-    std::unique_ptr<eng::Renderer> drawer;
-    ~Window() {
-        drawer.reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
-    // Drawing pixels (they differ from window points on high-density screens).
-    void outputSize(int& w, int& h) const {
-        if (renderer)
-            SDL_GetRendererOutputSize(renderer, &w, &h);
-        else
-            SDL_GetWindowSizeInPixels(window, &w, &h);
-    }
-    // Points the pixman renderer at the window's current surface (a new one after a
-    // resize). False when the surface cannot take it.
-    bool attachSurface() {
-        SDL_Surface* s = SDL_GetWindowSurface(window);
-        if (!s) return false;
-        auto* soft = static_cast<eng::PixmanRenderer*>(drawer.get());
-        if (s == surface && soft->width() == s->w && soft->height() == s->h && pixels == s->pixels)
-            return true;
-        if (s->format->BytesPerPixel != 4 || s->format->Rmask != 0xff0000 ||
-            s->format->Gmask != 0xff00 || s->format->Bmask != 0xff)
-            return false;
-        if (!soft->setTarget(static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch)) return false;
-        surface = s;
-        pixels = s->pixels;
-        return true;
-    }
-    // The frame, and the leave prompt over it when it is open. False when nothing new is
-    // shown: a new scene waits for its pictures, the previous frame stands.
-    bool draw(eng::Engine& engine, const desktop::LeavePrompt& prompt) {
-        if (!renderer && !attachSurface()) return false;
-        drawer->drawFrame(engine);
-        if (!renderer && static_cast<eng::PixmanRenderer*>(drawer.get())->lastFrameHeld())
-            return false;
-        if (renderer) {
-            prompt.draw(renderer);
-            SDL_RenderPresent(renderer);
-        } else {
-            prompt.draw(surface);
-            SDL_UpdateWindowSurface(window);
-        }
-        return true;
-    }
-};
-
-bool openWindow(const desktop::Options& o, Window& w) {
-    // The window's surface is plain memory; SDL would otherwise back it with a GL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "littlehabits: no display (%s)\n", SDL_GetError());
-        return false;
-    }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen")) {
-        std::fprintf(stderr, "littlehabits: the %s video driver shows nothing; no window\n",
-                     driver);
-        return false;
-    }
-    w.window = SDL_CreateWindow("Little Habits", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                o.width, o.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!w.window) {
-        std::fprintf(stderr, "littlehabits: cannot open a window (%s)\n", SDL_GetError());
-        return false;
-    }
-    SDL_SetWindowMinimumSize(w.window, 160, 120);
-    auto soft = std::make_unique<eng::PixmanRenderer>();
-    // A new screen is shown once the worker has decoded its pictures, so no frame in the
-    // window waits for a decoder (at most a third of a second).
-    soft->waitForNewScenes(20);
-    w.drawer = std::move(soft);
-    if (w.attachSurface()) return true;
-    w.drawer.reset();
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.renderer) {
-        std::fprintf(stderr, "littlehabits: cannot draw in the window (%s)\n", SDL_GetError());
-        return false;
-    }
-    w.drawer = std::make_unique<eng::SdlRenderer>(w.renderer);
-    return true;
-}
-
-// A mouse point in window pixels as a touch in frame pixels.
-eng::ViewTouch toView(const Window& w, const eng::Director& director, int x, int y) {
-    int ww = 1, wh = 1, rw = 1, rh = 1;
-    SDL_GetWindowSize(w.window, &ww, &wh);
-    w.outputSize(rw, rh);
-    eng::Vec2 p = desktop::windowToFrame(director.letterbox(), {float(ww), float(wh)},
-                                         {float(rw), float(rh)}, {float(x), float(y)});
-    return {0, p.x, p.y};
-}
-
-// The director draws into and reads touches from the window's current pixel size.
-void followWindowSize(const Window& w, eng::Director& director) {
-    int rw = 0, rh = 0;
-    w.outputSize(rw, rh);
-    if (rw <= 0 || rh <= 0) return;
-    eng::Size frame{static_cast<float>(rw), static_cast<float>(rh)};
-    if (frame != director.frameSize()) director.setFrameSize(frame);
-}
-
-bool isBackKey(SDL_Scancode key) {
-    return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_BACKSPACE ||
-           key == SDL_SCANCODE_AC_BACK;
-}
-
-// Whether a mouse point (window pixels) is on the leave prompt's bar (output pixels).
-bool onPromptBar(const Window& w, int x, int y) {
-    int ww = 1, wh = 1, rw = 1, rh = 1;
-    SDL_GetWindowSize(w.window, &ww, &wh);
-    w.outputSize(rw, rh);
-    SDL_Point p{x * rw / std::max(1, ww), y * rh / std::max(1, wh)};
-    SDL_Rect bar = desktop::LeavePrompt::barRect(rw, rh);
-    return SDL_PointInRect(&p, &bar) == SDL_TRUE;
-}
-
-void toggleFullScreen(SDL_Window* window) {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        eng::logf("littlehabits: cannot switch full screen: %s", SDL_GetError());
-}
 
 double msSince(uint64_t start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
@@ -233,8 +101,8 @@ int runAutoplay(const desktop::Options& o) {
 }
 
 int runGame(const desktop::Options& o) {
-    Window w;
-    bool windowed = openWindow(o, w);
+    desktop::Window w;
+    bool windowed = desktop::openWindow(o, w);
     bool scripted = !o.shots.empty() || o.frames >= 0 || o.quitAfter >= 0;
     if (!windowed && !scripted) {
         std::fprintf(stderr, "littlehabits: to play, run it where there is a display; without "
@@ -244,17 +112,17 @@ int runGame(const desktop::Options& o) {
     if (!windowed) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     // In a window the host asks before it leaves; without one there is nobody to ask.
-    bool quit = false;
+    desktop::WindowInput input;
     desktop::LeavePrompt prompt;
     desktop::DesktopLog* log = nullptr;
     auto httpMs = std::make_shared<double>(0);
     eng::Services services = desktop::makeServices(
         o.dataDir, o.seed,
-        [&quit, &prompt, windowed] {
+        [&input, &prompt, windowed] {
             if (windowed)
                 prompt.open();
             else
-                quit = true;
+                input.quit = true;
         },
         &log);
     log->setVerbose(o.verbose);
@@ -277,7 +145,6 @@ int runGame(const desktop::Options& o) {
     double lastShot = shots.empty() ? -1 : shots.back().first;
     size_t nextShot = 0;
     int status = 0;
-    bool pressed = false, promptPress = false, background = false, hadFocus = false;
     long frames = 0;
     bool firstShown = false;
     uint64_t freq = SDL_GetPerformanceFrequency();
@@ -287,125 +154,13 @@ int runGame(const desktop::Options& o) {
     double nextTour = o.tour;
     size_t toured = 0;
 
-    auto goBackground = [&] {
-        if (!background) {
-            background = true;
-            engine->enterBackground();
-        }
-    };
-    auto goForeground = [&] {
-        if (background) {
-            background = false;
-            engine->enterForeground();
-        }
-    };
-
-    while (!quit) {
+    while (!input.quit) {
         const uint64_t frameStart = SDL_GetPerformanceCounter();
         const double httpBefore = *httpMs;
         SDL_Event ev;
-        while (windowed && SDL_PollEvent(&ev)) {
-            eng::Director& d = engine->director();
-            switch (ev.type) {
-            case SDL_QUIT:
-                quit = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button != SDL_BUTTON_LEFT || pressed || promptPress) break;
-                if (prompt.isOpen()) {
-                    promptPress = true;
-                    prompt.pressDown(onPromptBar(w, ev.button.x, ev.button.y));
-                    break;
-                }
-                {
-                    pressed = true;
-                    eng::ViewTouch t = toView(w, d, ev.button.x, ev.button.y);
-                    d.touchesBegan({&t, 1});
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (pressed) {
-                    eng::ViewTouch t = toView(w, d, ev.motion.x, ev.motion.y);
-                    d.touchesMoved({&t, 1});
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && promptPress) {
-                    promptPress = false;
-                    prompt.pressUp();
-                } else if (ev.button.button == SDL_BUTTON_LEFT && pressed) {
-                    pressed = false;
-                    eng::ViewTouch t = toView(w, d, ev.button.x, ev.button.y);
-                    d.touchesEnded({&t, 1});
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (ev.key.repeat) break;
-                if (isBackKey(ev.key.keysym.scancode)) {
-                    if (!prompt.isOpen()) d.backKey();
-                    // The press that opened the prompt counts when it is held on.
-                    if (prompt.isOpen()) {
-                        prompt.escapeDown();
-                        if (pressed) {
-                            pressed = false;
-                            eng::ViewTouch t{0, 0, 0};
-                            d.touchesCancelled({&t, 1});
-                        }
-                    }
-                } else if (ev.key.keysym.scancode == SDL_SCANCODE_F11) {
-                    toggleFullScreen(w.window);
-                }
-                break;
-            case SDL_KEYUP:
-                if (isBackKey(ev.key.keysym.scancode)) prompt.escapeUp();
-                break;
-            case SDL_WINDOWEVENT:
-                switch (ev.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    followWindowSize(w, d);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    hadFocus = true;
-                    goForeground();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    prompt.escapeUp();
-                    prompt.pressUp();
-                    promptPress = false;
-                    // Some window systems never give focus at all; only a window that had it
-                    // goes to the background when it loses it.
-                    if (hadFocus) goBackground();
-                    if (pressed) {
-                        pressed = false;
-                        eng::ViewTouch t{0, 0, 0};
-                        d.touchesCancelled({&t, 1});
-                    }
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    goBackground();
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    goForeground();
-                    break;
-                default:
-                    break;
-                }
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                // The drawing context is gone: textures are uploaded again, and the game is
-                // told as the phone's host tells it.
-                eng::logf("littlehabits: drawing context lost; restoring");
-                w.drawer->dropTextures();
-                app::nativeInit(*engine, fw, fh);
-                break;
-            default:
-                break;
-            }
-        }
-        if (quit) break;
+        while (windowed && SDL_PollEvent(&ev))
+            desktop::handleWindowEvent(ev, w, *engine, prompt, fw, fh, input);
+        if (input.quit) break;
 
         double dt = engine->director().frameInterval();
         engine->frame(dt);
@@ -419,7 +174,7 @@ int runGame(const desktop::Options& o) {
         }
         if (prompt.update(dt)) {
             eng::logf("littlehabits: leaving");
-            quit = true;
+            input.quit = true;
         }
         while (nextShot < shots.size() && engine->time() + 1e-9 >= shots[nextShot].first) {
             const std::string& file = shots[nextShot].second;
