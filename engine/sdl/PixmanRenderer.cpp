@@ -185,56 +185,51 @@ pixman_image_t* PixmanRenderer::scratchImage(int w, int h) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * 4);
 }
 
+// Where a quad lands: the target pixels it covers, how it is blended, and the transform
+// from target pixels back to its local points.
+struct PixmanRenderer::Placement {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    bool turned = false;
+    pixman_op_t op = PIXMAN_OP_OVER;
+    float alpha = 1;
+    bool tinted = false;
+    pixman_f_transform toLocal{};
+};
+
+// What a picture's quad is drawn from: the texture through its transform, a whole-pixel
+// shift of it, or its pre-scaled copy; and where in it the covered pixels start.
+struct PixmanRenderer::Source {
+    pixman_image_t* image = nullptr;
+    int x = 0, y = 0;
+    bool transformed = false; // sampled through the transform (not a copy)
+};
+
 void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToPixels,
                               uint64_t frame) {
     AffineTransform m = worldToPixels * q.toWorld;
-    int x0, y0, x1, y1;
-    bool turned = false;
-    if (!cover(q, m, x0, y0, x1, y1, turned)) return;
-    const int w = x1 - x0, h = y1 - y0;
-    const pixman_op_t op = q.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    const float alpha = std::clamp(q.color.a, 0.0f, 1.0f);
-    const bool tinted = q.color.r < 1 || q.color.g < 1 || q.color.b < 1;
+    Placement p;
+    int x1, y1;
+    if (!cover(q, m, p.x0, p.y0, x1, y1, p.turned)) return;
+    p.w = x1 - p.x0;
+    p.h = y1 - p.y0;
+    p.op = q.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    p.alpha = std::clamp(q.color.a, 0.0f, 1.0f);
+    p.tinted = q.color.r < 1 || q.color.g < 1 || q.color.b < 1;
 
-    pixman_f_transform toLocal;
     pixman_f_transform toPixels = toF(m);
-    if (!pixman_f_transform_invert(&toLocal, &toPixels)) return;
+    if (!pixman_f_transform_invert(&p.toLocal, &toPixels)) return;
 
     if (!q.picture) {
         if (dryRun_) return;
-        ImagePtr colour = solid(q.color.r, q.color.g, q.color.b, alpha);
-        if (!turned) {
-            pixman_image_composite32(op, colour.get(), nullptr, target_, 0, 0, 0, 0, x0, y0, w, h);
-            return;
-        }
-        // A turned solid quad: its shape is a one-pixel mask stretched over it.
-        uint32_t one = 0xff;
-        ImagePtr shape(pixman_image_create_bits(PIXMAN_a8, 1, 1, &one, 4));
-        pixman_f_transform unit = toLocal;
-        for (int c = 0; c < 3; ++c) {
-            unit.m[0][c] /= q.w;
-            unit.m[1][c] /= q.h;
-        }
-        pixman_transform_t xf;
-        pixman_transform_from_pixman_f_transform(&xf, &unit);
-        pixman_image_set_transform(shape.get(), &xf);
-        pixman_image_set_filter(shape.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_image_composite32(op, colour.get(), shape.get(), target_, 0, 0, x0, y0, x0, y0, w,
-                                 h);
+        drawSolid(q, p);
         return;
     }
 
     Texture* t = textureFor(*q.picture, frame);
     if (!t) return;
-    if (t->uniform && !turned) {
+    if (t->uniform && !p.turned) {
         if (dryRun_) return;
-        // One colour all over (a dimming backdrop): a filled rectangle, whatever its scale.
-        auto ch = [&](int shift) { return ((t->texel >> shift) & 0xff) / 255.0f; };
-        float a = ch(24) * alpha;
-        float un = ch(24) > 0 ? 1.0f / ch(24) : 0.0f;
-        ImagePtr colour =
-            solid(ch(16) * un * q.color.r, ch(8) * un * q.color.g, ch(0) * un * q.color.b, a);
-        pixman_image_composite32(op, colour.get(), nullptr, target_, 0, 0, 0, 0, x0, y0, w, h);
+        fillUniform(*t, q, p);
         return;
     }
     // Frame pixels to texels: local point, then the picture's top row at local y = h.
@@ -243,10 +238,54 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
                  sy = t->height / static_cast<double>(q.h);
     pixman_f_transform local = {
         {{sx, 0, 0}, {0, q.flipY ? sy : -sy, q.flipY ? 0 : double(t->height)}, {0, 0, 1}}};
-    pixman_f_transform_multiply(&toTexels, &local, &toLocal);
+    pixman_f_transform_multiply(&toTexels, &local, &p.toLocal);
     pixman_transform_t xf;
     if (!pixman_transform_from_pixman_f_transform(&xf, &toTexels)) return;
 
+    const Source src = sourceFor(*t, p, xf, frame);
+    if (dryRun_) return;
+    composite(q, p, src);
+}
+
+void PixmanRenderer::drawSolid(const DrawQuad& q, const Placement& p) {
+    ImagePtr colour = solid(q.color.r, q.color.g, q.color.b, p.alpha);
+    if (!p.turned) {
+        pixman_image_composite32(p.op, colour.get(), nullptr, target_, 0, 0, 0, 0, p.x0, p.y0, p.w,
+                                 p.h);
+        return;
+    }
+    // A turned solid quad: its shape is a one-pixel mask stretched over it.
+    uint32_t one = 0xff;
+    ImagePtr shape(pixman_image_create_bits(PIXMAN_a8, 1, 1, &one, 4));
+    pixman_f_transform unit = p.toLocal;
+    for (int c = 0; c < 3; ++c) {
+        unit.m[0][c] /= q.w;
+        unit.m[1][c] /= q.h;
+    }
+    pixman_transform_t xf;
+    pixman_transform_from_pixman_f_transform(&xf, &unit);
+    pixman_image_set_transform(shape.get(), &xf);
+    pixman_image_set_filter(shape.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(p.op, colour.get(), shape.get(), target_, 0, 0, p.x0, p.y0, p.x0, p.y0,
+                             p.w, p.h);
+}
+
+void PixmanRenderer::fillUniform(const Texture& t, const DrawQuad& q, const Placement& p) {
+    // One colour all over (a dimming backdrop): a filled rectangle, whatever its scale.
+    auto ch = [&](int shift) { return ((t.texel >> shift) & 0xff) / 255.0f; };
+    float a = ch(24) * p.alpha;
+    float un = ch(24) > 0 ? 1.0f / ch(24) : 0.0f;
+    ImagePtr colour =
+        solid(ch(16) * un * q.color.r, ch(8) * un * q.color.g, ch(0) * un * q.color.b, a);
+    pixman_image_composite32(p.op, colour.get(), nullptr, target_, 0, 0, 0, 0, p.x0, p.y0, p.w,
+                             p.h);
+}
+
+PixmanRenderer::Source PixmanRenderer::sourceFor(Texture& tex, const Placement& p,
+                                                 const pixman_transform_t& xf, uint64_t frame) {
+    Texture* t = &tex;
+    const bool turned = p.turned;
+    const int x0 = p.x0, y0 = p.y0, w = p.w, h = p.h;
     pixman_image_t* src = t->image.get();
     int srcX = x0, srcY = y0;
     const PixelRect rect{x0, y0, w, h};
@@ -254,7 +293,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
         return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
     };
     int dx = 0, dy = 0;
-    bool transformed = false; // sampled through the transform (not a copy)
+    bool transformed = false;
     if (!turned && wholeShift(xf, dx, dy)) {
         pixman_image_set_transform(src, nullptr);
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
@@ -302,9 +341,17 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
         pixman_image_set_repeat(src, turned ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
     }
     if (src == t->scaled.get()) pixman_image_set_transform(src, nullptr);
-    if (dryRun_) return;
+    return {src, srcX, srcY, transformed};
+}
 
-    if (tinted || (q.additive && transformed)) {
+void PixmanRenderer::composite(const DrawQuad& q, const Placement& p, const Source& s) {
+    const pixman_op_t op = p.op;
+    const int x0 = p.x0, y0 = p.y0, w = p.w, h = p.h;
+    const float alpha = p.alpha;
+    const bool tinted = p.tinted;
+    pixman_image_t* src = s.image;
+    const int srcX = s.x, srcY = s.y;
+    if (tinted || (q.additive && s.transformed)) {
         // pixman scales fast only for "source" and "over": the picture is scaled (or tinted)
         // into scratch pixels first, which are then added or blended unscaled.
         ImagePtr scratch(scratchImage(w, h));

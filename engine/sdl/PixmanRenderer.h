@@ -66,6 +66,14 @@ class PixmanRenderer : public Renderer {
     using TexturePtr = std::unique_ptr<Texture, TextureFree>;
     Texture* textureFor(const Picture& picture, uint64_t frame);
     void drawQuad(const DrawQuad& q, const AffineTransform& worldToPixels, uint64_t frame);
+    struct Placement;
+    struct Source;
+    // drawQuad's steps: a quad without a picture; a picture of one colour, upright; the
+    // image a picture is drawn from (making its pre-scaled copy when due); the blend.
+    void drawSolid(const DrawQuad& q, const Placement& p);
+    void fillUniform(const Texture& t, const DrawQuad& q, const Placement& p);
+    Source sourceFor(Texture& t, const Placement& p, const pixman_transform_t& xf, uint64_t frame);
+    void composite(const DrawQuad& q, const Placement& p, const Source& s);
     // The target pixels `q` touches under `m` (local to target pixels); false if none.
     bool cover(const DrawQuad& q, const AffineTransform& m, int& x0, int& y0, int& x1, int& y1,
                bool& turned) const;
