@@ -1,5 +1,5 @@
 // The scripted runner: plays a script against the headless game on the virtual clock
-// and writes what the game did as JSON lines. See README.md ("The scripted runner").
+// and writes what the game did as JSON lines. See docs/runner.md.
 
 #include "tools/runner/lib/Runner.h"
 
