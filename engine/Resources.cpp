@@ -156,7 +156,8 @@ bool Resources::listedSize(const Folder& f, std::string_view name, int& w, int& 
     bool ok = ew == std::errc() && pw < eol && *pw == ' ';
     if (ok) {
         auto [ph, eh] = std::from_chars(pw + 1, eol, h);
-        ok = eh == std::errc() && ph == eol && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+        ok = eh == std::errc() && ph == eol && w > 0 && h > 0 && w <= kMaxPictureSide &&
+             h <= kMaxPictureSide;
     }
     if (!ok && log_)
         log_("picture_sizes.txt gives no size for " + std::string(name) + " (\"" +
@@ -234,6 +235,13 @@ PicturePtr Resources::picture(std::string_view name) {
             // Placed at the size its folder lists: the file is opened when it is drawn.
         } else if (!f.path.empty() && !readPngSize(f.path, f.width, f.height)) {
             if (log_) log_("Bad picture: " + n + " (" + f.path + " is not a PNG file)");
+            f.width = f.height = 0;
+        } else if (f.width > kMaxPictureSide || f.height > kMaxPictureSide) {
+            if (log_)
+                log_("Bad picture: " + n + " (" + f.path + " is " + std::to_string(f.width) +
+                     " x " + std::to_string(f.height) + ", larger than " +
+                     std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
+                     "); showing a stand-in");
             f.width = f.height = 0;
         }
     }
