@@ -1,5 +1,7 @@
 #include "engine/Resources.h"
 
+#include "engine/Particles.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace eng {
 
@@ -269,25 +270,36 @@ std::shared_ptr<const ParticleDescription> Resources::particleDescription(
     const std::function<std::shared_ptr<const ParticleDescription>(const std::string&)>& parse) {
     if (auto it = particleDescriptions_.find(name); it != particleDescriptions_.end())
         return it->second;
-    auto text = readFile(name, "particle description");
+    auto text = readFile(name, "particle description", kMaxParticleDescriptionBytes);
     if (!text) return nullptr;
     auto parsed = parse(*text);
     particleDescriptions_.emplace(std::string(name), parsed);
     return parsed;
 }
 
-std::optional<std::string> Resources::readFile(std::string_view name, std::string_view kind) {
+std::optional<std::string> Resources::readFile(std::string_view name, std::string_view kind,
+                                               size_t maxBytes) {
     std::string path = resolve(name, kind);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in || in.bad()) {
+    auto refuse = [&](const std::string& why) -> std::optional<std::string> {
         if (log_)
-            log_("Unreadable " + std::string(kind) + ": " + std::string(name) + " (" + path + ")");
+            log_("Unreadable " + std::string(kind) + ": " + std::string(name) + " (" + path + why +
+                 ")");
         return std::nullopt;
-    }
-    return ss.str();
+    };
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return refuse("");
+    // Looked at before it is read: a file too large for its kind costs no memory.
+    std::streamoff size = in.tellg();
+    if (size < 0) return refuse("");
+    if (static_cast<uintmax_t>(size) > maxBytes)
+        return refuse(": " + std::to_string(size) + " bytes, more than the " +
+                      std::to_string(maxBytes) + " allowed");
+    in.seekg(0);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), size);
+    if (in.gcount() != size || in.bad()) return refuse("");
+    return text;
 }
 
 } // namespace eng
