@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
 #include "app/SoundSwitch.h"
+#include "platform/GoogleAnalytics.h"
 #include "platform/demoClass.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setFrameInterval(1.0 / 60);
     loadSoundSwitch();
+    loadAnalyticsSettings();
 
     auto scene = createScene("SplashActivity");
     if (!scene) scene = eng::Scene::create(); // black rather than no scene at all

@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace eng {
@@ -143,7 +142,8 @@ std::string storeText(const StoreMap& values) {
     return text;
 }
 
-FileStore::FileStore(std::string path, LogFn log) : path_(std::move(path)), log_(std::move(log)) {
+FileStore::FileStore(std::string path, LogFn log, FaultFn fault)
+    : path_(std::move(path)), log_(std::move(log)), fault_(std::move(fault)) {
     load();
 }
 
@@ -168,49 +168,89 @@ std::string FileStore::dataDir(const std::string& override) {
 }
 #pragma GCC diagnostic pop
 
-void FileStore::load() {
+bool FileStore::load() {
     values_.clear();
-    struct stat st;
-    if (::stat(path_.c_str(), &st) != 0) {
-        if (errno != ENOENT && log_)
-            log_("Store " + path_ + ": cannot look at the file (" + errnoText() +
-                 "); starting empty");
-        return;
-    }
+    unread_ = false;
+    // A read error is not damage: the file may be whole, so it is neither set aside nor
+    // written over until it has been read.
+    auto unreadable = [this](const std::string& what) {
+        std::string e = errnoText();
+        unread_ = true;
+        if (log_)
+            log_("Store " + path_ + ": " + what + " (" + e +
+                 "); the file is left as it is, changes are kept until it can be read");
+        return false;
+    };
     std::string why;
-    StoreMap parsed;
-    bool good = false;
-    if (!S_ISREG(st.st_mode)) {
+    struct stat st {};
+    bool looked = !failing("stat") && ::stat(path_.c_str(), &st) == 0;
+    if (!looked) {
+        // No file there (or no folder): nothing to keep.
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        if (errno != ELOOP) return unreadable("cannot look at the file");
+        why = "a loop of links";
+    } else if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";
+    } else if (static_cast<uintmax_t>(st.st_size) > kMaxFileBytes) {
+        why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
     } else {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) {
-            why = "unreadable: " + errnoText();
-        } else {
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            if (in.bad())
-                why = "read error";
-            else
-                good = parseStoreText(ss.str(), parsed, why);
+        int fd = failing("open") ? -1 : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return unreadable("cannot open the file");
+        std::string text;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = failing("read") ? -1 : ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                int e = errno;
+                ::close(fd);
+                errno = e;
+                return unreadable("cannot read the file");
+            }
+            if (n == 0) break;
+            text.append(buf, static_cast<size_t>(n));
+            if (text.size() > kMaxFileBytes) { // it grew since it was looked at
+                why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+                break;
+            }
+        }
+        ::close(fd);
+        StoreMap parsed;
+        if (why.empty() && parseStoreText(text, parsed, why)) {
+            values_ = std::move(parsed);
+            return true;
         }
     }
-    if (good) {
-        values_ = std::move(parsed);
-        return;
-    }
-    // Keep the bad file for whoever wants to look, out of the way of the next flush.
-    std::string aside = asideName();
-    bool moved = !aside.empty() && ::rename(path_.c_str(), aside.c_str()) == 0;
+    // Keep the bad file for whoever wants to look, out of the way of the next flush. A
+    // link to a bad file stays; its target is set aside beside it.
+    std::string bad = looked && S_ISREG(st.st_mode) ? target() : path_;
+    std::string aside = asideName(bad);
+    bool moved = !aside.empty() && ::rename(bad.c_str(), aside.c_str()) == 0;
     if (log_)
         log_("Store " + path_ + " is corrupt (" + why + "); " +
              (moved ? "kept as " + aside : "could not move it aside (" + errnoText() + ")") +
              "; starting empty");
+    return true;
 }
 
-std::string FileStore::asideName() const {
+std::string FileStore::target() const {
+    std::string file = path_;
+    // As many links as the system follows; a loop ends on one of its links.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat ls;
+        if (::lstat(file.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) break;
+        char to[4096];
+        ssize_t n = ::readlink(file.c_str(), to, sizeof to);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof to) break;
+        std::string next(to, static_cast<size_t>(n));
+        file = next[0] == '/' ? next : folderOf(file) + "/" + next;
+    }
+    return file;
+}
+
+std::string FileStore::asideName(const std::string& file) {
     for (int n = 1; n < 10000; ++n) {
-        std::string candidate = path_ + ".corrupt-" + std::to_string(n);
+        std::string candidate = file + ".corrupt-" + std::to_string(n);
         struct stat cs;
         if (::lstat(candidate.c_str(), &cs) != 0) return candidate;
     }
@@ -254,12 +294,23 @@ bool FileStore::flush() {
         if (log_) log_("Store " + path_ + ": flush failed: " + what);
         return false;
     };
-    std::string dir = folderOf(path_);
+    if (unread_) {
+        StoreMap changes = std::move(values_);
+        if (!load()) {
+            values_ = std::move(changes);
+            return fail("the file could not be read, so it is not written over");
+        }
+        for (auto& [k, v] : changes)
+            values_[k] = v;
+    }
     std::string error;
-    if (!makeFolders(dir, error)) return fail(error);
+    if (!makeFolders(folderOf(path_), error)) return fail(error);
+    // Through a link: the temp file beside its target, renamed over the target.
+    const std::string file = target();
+    const std::string dir = folderOf(file);
 
     const std::string text = storeText(values_);
-    std::string tmp = path_ + ".tmp";
+    std::string tmp = file + ".tmp";
     // A file left by an interrupted flush goes; anything else there (a link, a folder)
     // is damage: kept aside, never written through.
     struct stat ts;
@@ -267,7 +318,7 @@ bool FileStore::flush() {
         if (S_ISREG(ts.st_mode)) {
             ::unlink(tmp.c_str());
         } else {
-            std::string aside = asideName();
+            std::string aside = asideName(file);
             if (aside.empty() || ::rename(tmp.c_str(), aside.c_str()) != 0)
                 return fail(tmp + " is not a file and cannot be moved aside: " + errnoText());
             if (log_)
@@ -293,7 +344,7 @@ bool FileStore::flush() {
         return fail("cannot close " + tmp + ": " + e);
     }
     if (crashBeforeRename_) return false;
-    if (failing("rename") || ::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (failing("rename") || ::rename(tmp.c_str(), file.c_str()) != 0) {
         std::string e = errnoText();
         ::unlink(tmp.c_str());
         return fail("cannot replace the file: " + e);

@@ -272,6 +272,9 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::st
         return static_cast<float>(
             inRange(key, fallback, -kParticleValueLimit, kParticleValueLimit));
     };
+    auto size = [&](const char* key, float fallback) {
+        return static_cast<float>(inRange(key, fallback, -kParticleSizeLimit, kParticleSizeLimit));
+    };
     auto str = [&kv](const char* key) {
         auto it = kv.find(key);
         if (it == kv.end()) return std::string();
@@ -283,10 +286,10 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& xml, std::st
     c.duration = num("duration", -1);
     c.life = std::max(0.0f, num("particleLifespan", 1));
     c.lifeVar = num("particleLifespanVariance", 0);
-    c.startSize = num("startParticleSize", 10);
-    c.startSizeVar = num("startParticleSizeVariance", 0);
-    c.endSize = num("finishParticleSize", -1);
-    c.endSizeVar = num("finishParticleSizeVariance", 0);
+    c.startSize = size("startParticleSize", 10);
+    c.startSizeVar = size("startParticleSizeVariance", 0);
+    c.endSize = size("finishParticleSize", -1);
+    c.endSizeVar = size("finishParticleSizeVariance", 0);
     c.angle = num("angle", 90);
     c.angleVar = num("angleVariance", 0);
     c.speed = num("speed", 0);

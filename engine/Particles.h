@@ -35,10 +35,18 @@ struct ParticleConfig {
     std::string textureFileName;
 };
 
-// Limits of a description's values: maxParticles is 0..kMaxParticlesLimit, emitterType
-// 0 or 1, every other number within +-kParticleValueLimit.
-constexpr int kMaxParticlesLimit = 10000;
+// Limits of a description's values: maxParticles is 0..kMaxParticlesLimit, the four sizes
+// (start, finish and their variances) within +-kParticleSizeLimit, emitterType 0 or 1,
+// every other number within +-kParticleValueLimit. The game's own descriptions use at
+// most 160 particles and sizes of 100 (variance 30) points; the limits leave replacement
+// art room (3x, 2.5x) while a description cannot cover the screen hundreds of times a
+// frame.
+constexpr int kMaxParticlesLimit = 500;
+constexpr double kParticleSizeLimit = 256;
 constexpr double kParticleValueLimit = 1e6;
+// A description file larger than this is refused unread (ours are about 2 KB; a designer's
+// with its texture inline a few hundred).
+constexpr size_t kMaxParticleDescriptionBytes = 1024 * 1024;
 
 // Parses a plist particle description; nullopt (and `error`) if it is not one. Values
 // out of range are clamped, each with a line in `warnings`.

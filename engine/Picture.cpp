@@ -5,6 +5,7 @@
 #if HABITS_PNG_STB
 // Builds without libpng (the web) decode and write PNG files with stb.
 #define STBI_ONLY_PNG
+#define STBI_MAX_DIMENSIONS eng::kMaxPictureSide
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -13,6 +14,7 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -25,8 +27,11 @@ namespace eng {
 
 namespace {
 
-// The stand-in pattern: magenta and white squares of 8 pixels, opaque.
+// The stand-in pattern: magenta and white squares of 8 pixels, opaque, at most
+// kStandInSide a side (drawn stretched over the picture's size).
 void fillChecker(Image& img, int w, int h) {
+    w = std::min(w, kStandInSide);
+    h = std::min(h, kStandInSide);
     img.width = w;
     img.height = h;
     img.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
@@ -180,12 +185,21 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
+namespace {
+
+std::string tooLarge(uint32_t w, uint32_t h) {
+    return std::to_string(w) + " x " + std::to_string(h) + " is larger than " +
+           std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide);
+}
+
+} // namespace
+
 #if HABITS_PNG_STB
 
 bool decodePng(const std::string& path, Image& out, std::string* error) {
     int w = 0, h = 0;
-    if (readPngSize(path, w, h) && (w > 16384 || h > 16384)) {
-        if (error) *error = "picture too large";
+    if (readPngSize(path, w, h) && (w > kMaxPictureSide || h > kMaxPictureSide)) {
+        if (error) *error = tooLarge(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
         return false;
     }
     int channels = 0;
@@ -226,8 +240,8 @@ bool decodePng(const std::string& path, Image& out, std::string* error) {
         return false;
     }
     img.format = PNG_FORMAT_RGBA;
-    if (img.width > 16384 || img.height > 16384) {
-        if (error) *error = "picture too large";
+    if (img.width > kMaxPictureSide || img.height > kMaxPictureSide) {
+        if (error) *error = tooLarge(img.width, img.height);
         png_image_free(&img);
         return false;
     }

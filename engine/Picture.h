@@ -102,9 +102,17 @@ class Picture : public std::enable_shared_from_this<Picture> {
 };
 using PicturePtr = std::shared_ptr<Picture>;
 
+// The largest picture side decoded (a tablet's screen at twice its size, with room): a
+// larger file is refused, so a 33-byte header cannot ask for gigabytes.
+constexpr int kMaxPictureSide = 4096;
+// The stand-in shown for a missing or undecodable picture is at most this many pixels a
+// side, stretched over the picture's place, whatever size the file declared.
+constexpr int kStandInSide = 64;
+
 // Reads the width and height from a PNG file's header; false if it is not a PNG.
 bool readPngSize(const std::string& path, int& width, int& height);
-// Decodes a PNG file to RGBA8; false (with `error` set) on failure.
+// Decodes a PNG file to RGBA8; false (with `error` set) on failure or when a side is over
+// kMaxPictureSide.
 bool decodePng(const std::string& path, Image& out, std::string* error = nullptr);
 // Writes RGBA8 to a PNG file without timestamps (byte-identical for identical pixels).
 bool writePng(const std::string& path, const Image& img, std::string* error = nullptr);

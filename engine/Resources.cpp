@@ -1,5 +1,7 @@
 #include "engine/Resources.h"
 
+#include "engine/Particles.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace eng {
 
@@ -156,7 +157,8 @@ bool Resources::listedSize(const Folder& f, std::string_view name, int& w, int& 
     bool ok = ew == std::errc() && pw < eol && *pw == ' ';
     if (ok) {
         auto [ph, eh] = std::from_chars(pw + 1, eol, h);
-        ok = eh == std::errc() && ph == eol && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+        ok = eh == std::errc() && ph == eol && w > 0 && h > 0 && w <= kMaxPictureSide &&
+             h <= kMaxPictureSide;
     }
     if (!ok && log_)
         log_("picture_sizes.txt gives no size for " + std::string(name) + " (\"" +
@@ -235,6 +237,13 @@ PicturePtr Resources::picture(std::string_view name) {
         } else if (!f.path.empty() && !readPngSize(f.path, f.width, f.height)) {
             if (log_) log_("Bad picture: " + n + " (" + f.path + " is not a PNG file)");
             f.width = f.height = 0;
+        } else if (f.width > kMaxPictureSide || f.height > kMaxPictureSide) {
+            if (log_)
+                log_("Bad picture: " + n + " (" + f.path + " is " + std::to_string(f.width) +
+                     " x " + std::to_string(f.height) + ", larger than " +
+                     std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
+                     "); showing a stand-in");
+            f.width = f.height = 0;
         }
     }
     PicturePtr pic = f.width > 0 ? std::make_shared<Picture>(n, f.width, f.height, f.path, false)
@@ -261,25 +270,36 @@ std::shared_ptr<const ParticleDescription> Resources::particleDescription(
     const std::function<std::shared_ptr<const ParticleDescription>(const std::string&)>& parse) {
     if (auto it = particleDescriptions_.find(name); it != particleDescriptions_.end())
         return it->second;
-    auto text = readFile(name, "particle description");
+    auto text = readFile(name, "particle description", kMaxParticleDescriptionBytes);
     if (!text) return nullptr;
     auto parsed = parse(*text);
     particleDescriptions_.emplace(std::string(name), parsed);
     return parsed;
 }
 
-std::optional<std::string> Resources::readFile(std::string_view name, std::string_view kind) {
+std::optional<std::string> Resources::readFile(std::string_view name, std::string_view kind,
+                                               size_t maxBytes) {
     std::string path = resolve(name, kind);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in || in.bad()) {
+    auto refuse = [&](const std::string& why) -> std::optional<std::string> {
         if (log_)
-            log_("Unreadable " + std::string(kind) + ": " + std::string(name) + " (" + path + ")");
+            log_("Unreadable " + std::string(kind) + ": " + std::string(name) + " (" + path + why +
+                 ")");
         return std::nullopt;
-    }
-    return ss.str();
+    };
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return refuse("");
+    // Looked at before it is read: a file too large for its kind costs no memory.
+    std::streamoff size = in.tellg();
+    if (size < 0) return refuse("");
+    if (static_cast<uintmax_t>(size) > maxBytes)
+        return refuse(": " + std::to_string(size) + " bytes, more than the " +
+                      std::to_string(maxBytes) + " allowed");
+    in.seekg(0);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), size);
+    if (in.gcount() != size || in.bad()) return refuse("");
+    return text;
 }
 
 } // namespace eng

@@ -60,8 +60,11 @@ class Resources {
     // returns how many. Asking for one again reads it afresh.
     size_t dropUnused();
     size_t cachedPictures() const { return pictures_.size(); }
-    // The file's whole contents, or nullopt when missing or unreadable (logged).
-    std::optional<std::string> readFile(std::string_view name, std::string_view kind = "file");
+    // The file's whole contents, or nullopt when missing, unreadable or over `maxBytes`
+    // (logged; a file over the cap is not read).
+    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+    std::optional<std::string> readFile(std::string_view name, std::string_view kind = "file",
+                                        size_t maxBytes = kMaxFileBytes);
     // Names that were asked for and not found.
     const std::set<std::string>& missing() const { return missing_; }
     // The particle description `name` as `parse` makes it of the file's contents. A file

@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (float v : values)
         fuzz::check(bounded(v), "every value finite and within its limit");
     fuzz::check(c.life >= 0 && c.emissionRate >= 0, "life and rate not negative");
+    for (float v : {c.startSize, c.startSizeVar, c.endSize, c.endSizeVar})
+        fuzz::check(std::fabs(v) <= eng::kParticleSizeLimit, "sizes within their limit");
 
     auto ps = eng::ParticleSystem::createWithConfig(c, "fuzz.plist");
     for (int frame = 0; frame < 4; ++frame) {

@@ -18,6 +18,12 @@ std::optional<AnalyticsSettings>& testSettings() {
     return s;
 }
 
+// The settings read at the start of the game (game thread only).
+std::optional<AnalyticsSettings>& startSettings() {
+    static std::optional<AnalyticsSettings> s;
+    return s;
+}
+
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
@@ -28,17 +34,36 @@ std::string trim(const std::string& s) {
 // "key = value" lines; '#' starts a comment line. Bad lines and unknown keys are logged
 // and skipped.
 void readConfig(const std::string& path, AnalyticsSettings& s) {
-    // Only a regular file is opened: a pipe or a device could block or never end.
+    // Only a regular file is opened: a pipe or a device could block or never end. Its
+    // size is looked at first: a file over the cap is not read at all.
     std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path);
+    uintmax_t size = 0;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        size = std::filesystem::file_size(path, ec);
+        if (!ec && size > AnalyticsSettings::kMaxConfigBytes) {
+            eng::logf("Analytics: config %s is %ju bytes, more than the %zu allowed; using "
+                      "defaults",
+                      path.c_str(), size, AnalyticsSettings::kMaxConfigBytes);
+            return;
+        }
+        if (!ec) in.open(path, std::ios::binary);
+    }
     if (!in.is_open()) {
         eng::logf("Analytics: cannot read config %s; using defaults", path.c_str());
         return;
     }
-    std::string line;
+    // No more than the cap is read, should the file have grown since.
+    std::string text(AnalyticsSettings::kMaxConfigBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    size_t at = 0;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (at < text.size()) {
+        size_t eol = text.find('\n', at);
+        if (eol == std::string::npos) eol = text.size();
+        std::string line = text.substr(at, eol - at);
+        at = eol + 1;
         ++number;
         std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
@@ -60,7 +85,7 @@ void readConfig(const std::string& path, AnalyticsSettings& s) {
             s.appVersion = value;
         else
             eng::logf("Analytics: %s:%d: unknown key '%s'; skipped", path.c_str(), number,
-                      key.c_str());
+                      analyticsValue(key).c_str());
     }
 }
 
@@ -175,6 +200,16 @@ std::string analyticsUrl(const AnalyticsSettings& s, const std::string& screenNa
     return url;
 }
 
+void loadAnalyticsSettings() {
+    startSettings() = AnalyticsSettings::load();
+}
+
+const AnalyticsSettings& analyticsSettings() {
+    if (testSettings()) return *testSettings();
+    if (!startSettings()) loadAnalyticsSettings();
+    return *startSettings();
+}
+
 void setAnalyticsSettingsForTesting(const AnalyticsSettings* s) {
     if (s)
         testSettings() = *s;
@@ -189,7 +224,7 @@ std::shared_ptr<GoogleAnalytics> GoogleAnalytics::create() {
 void GoogleAnalytics::call_google_analytics(const char* screenName) {
     eng::Size win = eng::director().winSize();
     int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
-    AnalyticsSettings s = testSettings() ? *testSettings() : AnalyticsSettings::load();
+    const AnalyticsSettings& s = analyticsSettings();
     std::string url = analyticsUrl(s, screenName ? screenName : "", W, H);
     if (s.endpoint.empty()) {
         eng::logf("Analytics (not sent): %s", url.c_str());

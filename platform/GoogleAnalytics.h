@@ -16,9 +16,17 @@ struct AnalyticsSettings {
     // Reads the config file ($HABITS_ANALYTICS_CONFIG, else "analytics.conf" in the data
     // folder, else the built-in defaults), then the environment overrides
     // HABITS_ANALYTICS_ENDPOINT, _APP_NAME, _TRACKING_ID, _APP_ID, _APP_VERSION. Values
-    // are trimmed of surrounding white space.
+    // are trimmed of surrounding white space. A config file over kMaxConfigBytes is not
+    // read (logged; the defaults stand).
     static AnalyticsSettings load();
+    static constexpr size_t kMaxConfigBytes = 64 * 1024;
 };
+
+// The settings every hit uses: read by load() once, when the game starts
+// (loadAnalyticsSettings, from the application start), never per screen view; the first
+// hit of a game that did not start through it reads them then.
+void loadAnalyticsSettings();
+const AnalyticsSettings& analyticsSettings();
 
 // A value as it goes into the hit's query. Values are meant to be URL-encoded already and
 // pass unchanged; only bytes that cannot stand in a query value at all (control bytes,

@@ -346,3 +346,47 @@ TEST_F(LoopbackAnalytics, AHangingServerDoesNotHoldTheGameUp) {
 }
 
 } // namespace
+
+// The config is read when the game starts, not at each screen view: a file changed while
+// the game runs changes nothing until the next start.
+TEST(AnalyticsSettingsFile, IsReadOnceWhenTheGameStarts) {
+    auto path = std::filesystem::path(HABITS_BINARY_DIR) / "test-analytics-once.conf";
+    auto write = [&](const char* name) {
+        std::ofstream f(path);
+        f << "endpoint = http://collector.example/collect\napp_name = " << name << "\n";
+    };
+    write("First");
+    setenv("HABITS_ANALYTICS_CONFIG", path.c_str(), 1);
+    HeadlessOptions o;
+    o.start = "MainScreen";
+    HeadlessGame g(o);
+    write("Second");
+    app::changeScreen("SplashActivity");
+    g.frames(2);
+    app::changeScreen("MainScreen");
+    g.frames(2);
+    unsetenv("HABITS_ANALYTICS_CONFIG");
+    const auto& sent = g.fakeHttp()->requests();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& r : sent)
+        EXPECT_NE(r.url.find("&an=First&"), std::string::npos) << r.url;
+}
+
+// A config file over the cap is not read; the defaults stand.
+TEST(AnalyticsSettingsFile, AFileOverTheSizeCapIsNotRead) {
+    auto path = std::filesystem::path(HABITS_BINARY_DIR) / "test-analytics-big.conf";
+    {
+        std::ofstream f(path);
+        f << "endpoint = http://collector.example/collect\napp_name = "
+          << std::string(AnalyticsSettings::kMaxConfigBytes, 'x') << "\n";
+    }
+    HeadlessGame g;
+    setenv("HABITS_ANALYTICS_CONFIG", path.c_str(), 1);
+    AnalyticsSettings s = AnalyticsSettings::load();
+    unsetenv("HABITS_ANALYTICS_CONFIG");
+    EXPECT_EQ(s.endpoint, "");
+    EXPECT_EQ(s.appName, "Little%20Habits");
+    EXPECT_TRUE(g.log().contains("Analytics: config " + path.string() + " is " +
+                                 std::to_string(std::filesystem::file_size(path)) +
+                                 " bytes, more than the 65536 allowed; using defaults"));
+}

@@ -260,3 +260,92 @@ TEST(FileStore, AFailingStepLeavesTheOldValuesUntilTheFileIsInPlace) {
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << c.step;
     }
 }
+
+// A read error is not damage: the intact file is neither set aside nor written over; the
+// changes wait in memory and the flush after the file can be read again writes them over
+// the file's own keys.
+TEST(FileStore, AFileThatCannotBeReadIsKeptAndWrittenOnceItCanBe) {
+    const std::string good =
+        "littlehabits-store 1\nb IsLocalAppLanguage 1\ni MyLanguageCode 3\nend\n";
+    for (const char* step : {"stat", "open", "read"}) {
+        svc::ScratchDir dir;
+        std::string path = dir.file(FileStore::kFileName);
+        svc::writeText(path, good);
+        bool broken = true;
+        Logged log;
+        FileStore s(path, log.fn(),
+                    [&](const char* at) { return broken && std::string(at) == step; });
+        EXPECT_TRUE(s.unread()) << step;
+        ASSERT_EQ(log.lines.size(), 1u) << step;
+        EXPECT_NE(log.lines[0].find("left as it is"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("Input/output error"), std::string::npos) << log.lines[0];
+        s.setBool("isAdColonyAdAvailable", true);
+        EXPECT_FALSE(s.flush()) << step;
+        EXPECT_NE(log.lines.back().find("not written over"), std::string::npos) << log.lines.back();
+        EXPECT_EQ(svc::readText(path), good) << step;
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1")) << step;
+        EXPECT_TRUE(s.getBool("isAdColonyAdAvailable")) << step;
+
+        broken = false;
+        s.setInt("MyLanguageCode", 5);
+        ASSERT_TRUE(s.flush()) << step;
+        EXPECT_FALSE(s.unread());
+        EXPECT_EQ(svc::readText(path), "littlehabits-store 1\n"
+                                       "b IsLocalAppLanguage 1\n"
+                                       "i MyLanguageCode 5\n"
+                                       "b isAdColonyAdAvailable 1\n"
+                                       "end\n")
+            << step;
+    }
+}
+
+TEST(FileStore, AFileOverTheSizeCapIsSetAsideUnread) {
+    svc::ScratchDir dir;
+    std::string path = dir.file(FileStore::kFileName);
+    std::string big = "littlehabits-store 1\n";
+    for (int i = 0; big.size() <= FileStore::kMaxFileBytes; ++i)
+        big += "i k" + std::to_string(i) + " 1\n";
+    big += "end\n";
+    svc::writeText(path, big);
+    Logged log;
+    FileStore s(path, log.fn());
+    EXPECT_EQ(s.getInt("k0"), 0);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("larger than 65536 bytes"), std::string::npos) << log.lines[0];
+    EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-1"));
+}
+
+// Settings kept elsewhere through a link: read through it, written through it (the temp
+// file beside the target), the link left in place; a damaged target is set aside beside
+// itself, the link kept.
+TEST(FileStore, AStoreThatIsALinkIsWrittenThroughIt) {
+    for (bool relative : {false, true}) {
+        svc::ScratchDir dir;
+        std::filesystem::create_directories(dir.file("elsewhere"));
+        std::string path = dir.file(FileStore::kFileName);
+        std::string real = dir.file("elsewhere/real.store");
+        svc::writeText(real, "littlehabits-store 1\ni MyLanguageCode 3\nend\n");
+        std::filesystem::create_symlink(relative ? "elsewhere/real.store" : real, path);
+        Logged log;
+        {
+            FileStore s(path, log.fn());
+            EXPECT_EQ(s.getInt("MyLanguageCode"), 3);
+            s.setInt("MyLanguageCode", 4);
+            ASSERT_TRUE(s.flush());
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(svc::readText(real), "littlehabits-store 1\ni MyLanguageCode 4\nend\n");
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_FALSE(std::filesystem::exists(real + ".tmp"));
+
+        svc::writeText(real, "junk");
+        FileStore s(path, log.fn());
+        EXPECT_EQ(s.getInt("MyLanguageCode"), 0);
+        EXPECT_EQ(svc::readText(real + ".corrupt-1"), "junk");
+        s.setInt("MyLanguageCode", 6);
+        ASSERT_TRUE(s.flush());
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(FileStore(real).getInt("MyLanguageCode"), 6);
+        ASSERT_EQ(log.lines.size(), 1u);
+    }
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace eng;
 
@@ -225,6 +226,10 @@ TEST_F(Particles, SameSeedGivesTheSameParticles) {
 TEST_F(Particles, LoadsByNameAndSurvivesMissingOrBadFiles) {
     svc::writeText(assets.file("good.plist"), kSample);
     svc::writeText(assets.file("bad.plist"), "<plist><dict><key>x</key>");
+    // A good description padded past the size cap is refused unread.
+    std::string big = kSample;
+    big.resize(kMaxParticleDescriptionBytes + 1, ' ');
+    svc::writeText(assets.file("big.plist"), big);
     auto good = ParticleSystem::create("good.plist");
     EXPECT_TRUE(good->isActive());
     EXPECT_EQ(good->config().maxParticles, 40);
@@ -234,13 +239,15 @@ TEST_F(Particles, LoadsByNameAndSurvivesMissingOrBadFiles) {
 
     auto missing = ParticleSystem::create("missing.plist");
     auto bad = ParticleSystem::create("bad.plist");
-    for (auto* ps : {missing.get(), bad.get()}) {
+    auto tooBig = ParticleSystem::create("big.plist");
+    for (auto* ps : {missing.get(), bad.get(), tooBig.get()}) {
         EXPECT_FALSE(ps->isActive());
         ps->updateParticles(1);
         EXPECT_EQ(ps->particleCount(), 0u);
     }
     EXPECT_TRUE(log->contains("Missing particle description: missing.plist"));
     EXPECT_TRUE(log->contains("Bad particle description: bad.plist"));
+    EXPECT_TRUE(log->contains("big.plist: 1048577 bytes, more than the 1048576 allowed"));
 }
 
 // A description is read and parsed once per game (a screen built again costs no parsing),
@@ -291,8 +298,13 @@ TEST_F(Particles, OutOfRangeValuesAreClampedAndLogged) {
         double value, expected;
     } cases[] = {{"maxParticles", 99999999999.0, kMaxParticlesLimit},
                  {"maxParticles", -1e20, 0},
+                 {"maxParticles", 10000, kMaxParticlesLimit},
                  {"emitterType", 7, 1},
-                 {"speed", -1e300, -kParticleValueLimit}};
+                 {"speed", -1e300, -kParticleValueLimit},
+                 {"startParticleSize", 1e6, kParticleSizeLimit},
+                 {"startParticleSizeVariance", 300, kParticleSizeLimit},
+                 {"finishParticleSize", 1e6, kParticleSizeLimit},
+                 {"finishParticleSizeVariance", -1e9, -kParticleSizeLimit}};
     for (const auto& c : cases) {
         std::vector<std::string> warnings;
         auto cfg = parseParticlePlist(format("<plist><dict><key>maxParticles</key><real>5</real>"
@@ -300,9 +312,15 @@ TEST_F(Particles, OutOfRangeValuesAreClampedAndLogged) {
                                              c.key, c.value),
                                       nullptr, &warnings);
         ASSERT_TRUE(cfg) << c.key;
-        double got = std::string(c.key) == "maxParticles"  ? cfg->maxParticles
-                     : std::string(c.key) == "emitterType" ? cfg->emitterType
-                                                           : cfg->speed;
+        const std::map<std::string, double> read = {
+            {"maxParticles", cfg->maxParticles},
+            {"emitterType", cfg->emitterType},
+            {"speed", cfg->speed},
+            {"startParticleSize", cfg->startSize},
+            {"startParticleSizeVariance", cfg->startSizeVar},
+            {"finishParticleSize", cfg->endSize},
+            {"finishParticleSizeVariance", cfg->endSizeVar}};
+        double got = read.at(c.key);
         EXPECT_EQ(got, c.expected) << c.key << " " << c.value;
         ASSERT_EQ(warnings.size(), 1u) << c.key;
         EXPECT_NE(warnings[0].find(std::string(c.key) + " "), std::string::npos) << warnings[0];
@@ -315,7 +333,7 @@ TEST_F(Particles, OutOfRangeValuesAreClampedAndLogged) {
     EXPECT_FLOAT_EQ(ps->config().speed, static_cast<float>(kParticleValueLimit));
     EXPECT_FLOAT_EQ(ps->life(), 1); // not a finite number: the default
     EXPECT_TRUE(log->contains(
-        "Particle description huge.plist: maxParticles 1e+11 is out of range; using 10000"));
+        "Particle description huge.plist: maxParticles 1e+11 is out of range; using 500"));
     run(*ps, 3);
     EXPECT_LE(ps->particleCount(), static_cast<size_t>(kMaxParticlesLimit));
 }

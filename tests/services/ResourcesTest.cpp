@@ -295,3 +295,85 @@ TEST(DecodeAhead, NewPicturesArriveDecodedAtTheStartOfAFrame) {
     EXPECT_EQ(b->image().rgba[0], 40);
     EXPECT_FALSE(a->hasPixels()); // the late result is not taken: its texture has them
 }
+
+namespace {
+
+// A PNG's signature, an IHDR chunk declaring `w` x `h` and an empty IDAT chunk: all a
+// decoder reads before it knows the size (there are no pixels to decode).
+std::string pngHeader(uint32_t w, uint32_t h) {
+    std::string s("\x89PNG\r\n\x1a\n", 8);
+    auto be32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            s.push_back(static_cast<char>((v >> shift) & 0xff));
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        be32(static_cast<uint32_t>(data.size()));
+        size_t from = s.size();
+        s += type + data;
+        uint32_t crc = 0xffffffffu; // over the type and data
+        for (size_t i = from; i < s.size(); ++i) {
+            crc ^= static_cast<uint8_t>(s[i]);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        be32(~crc);
+    };
+    std::string ihdr;
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.push_back(static_cast<char>((v >> shift) & 0xff));
+    chunk("IHDR", ihdr + std::string("\x08\x06\x00\x00\x00", 5));
+    chunk("IDAT", "");
+    return s;
+}
+
+} // namespace
+
+// A picture file cannot make the game hold more than a tablet's picture: a header over
+// 4096 a side is refused when placed, and the stand-in shown instead stays small whatever
+// size its place has (listed pictures are placed before their file is opened).
+TEST_F(SearchDirs, HugePicturesAreRefusedAndTheirStandInStaysSmall) {
+    const struct {
+        const char* name;
+        uint32_t w, h;
+    } headers[] = {{"max.png", 0x7fffffff, 0x7fffffff},
+                   {"square.png", 30000, 30000},
+                   {"wide.png", 4097, 16},
+                   {"tall.png", 16, 4097}};
+    auto log = std::make_unique<eng::headless::CapturingLog>();
+    auto* seen = log.get();
+    eng::Services s = svc::quietServices();
+    s.log = std::move(log);
+    eng::Engine engine(std::move(s));
+    const size_t standIn = size_t{eng::kStandInSide} * eng::kStandInSide * 4;
+    svc::writeText(assets.file("listed.png"), pngHeader(30000, 30000));
+    svc::writeText(assets.file("picture_sizes.txt"), "listed.png 4096 4096\nover.png 4097 8\n");
+    for (const auto& c : headers) {
+        svc::writeText(art.file(c.name), pngHeader(c.w, c.h));
+        auto p = res.picture(c.name);
+        EXPECT_TRUE(p->isPlaceholder()) << c.name;
+        EXPECT_LE(p->image().rgba.size(), standIn) << c.name;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(std::string(c.name) + " ("), std::string::npos);
+        EXPECT_NE(lines.back().find("larger than 4096 x 4096"), std::string::npos) << lines.back();
+    }
+    // Listed at the largest size allowed, its file a lying header: refused when decoded.
+    auto listed = res.picture("listed.png");
+    ASSERT_FALSE(listed->isPlaceholder());
+    EXPECT_EQ(listed->width(), 4096);
+    EXPECT_LE(listed->image().rgba.size(), standIn);
+    EXPECT_EQ(listed->image().rgba[1], 0); // the magenta of the stand-in
+    EXPECT_TRUE(std::any_of(seen->lines().begin(), seen->lines().end(), [](const auto& l) {
+        return l.find("Bad picture: listed.png: cannot decode (30000 x 30000 is larger") !=
+               std::string::npos;
+    }));
+    // A listed size over the limit is no size: the file is measured (and is missing).
+    EXPECT_TRUE(res.picture("over.png")->isPlaceholder());
+    // A whole, valid file one pixel over the limit is not decoded.
+    ASSERT_TRUE(eng::writePng(art.file("real.png"), svc::solidImage(4097, 1, 1, 2, 3)));
+    eng::Image img;
+    std::string error;
+    EXPECT_FALSE(eng::decodePng(art.file("real.png"), img, &error));
+    EXPECT_NE(error.find("4097 x 1 is larger than 4096 x 4096"), std::string::npos) << error;
+    EXPECT_TRUE(img.rgba.empty());
+}
