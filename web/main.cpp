@@ -41,13 +41,15 @@ EM_JS(int, habits_page_character, (), {
 EM_JS(int, habits_page_manual_clock, (), {
     return Module.habitsManualClock ? 1 : 0;
 });
-// The page's settings (from its config.json) for the program's environment.
+// The page's settings (from its config.json) for the program's environment: the value's
+// length in bytes (it is written only when it fits), or -1 when there is none.
 EM_JS(int, habits_page_env, (const char* name, char* out, int size), {
     var env = Module.habitsEnv || {};
     var v = env[UTF8ToString(name)];
-    if (typeof v !== 'string') return 0;
-    stringToUTF8(v, out, size);
-    return 1;
+    if (typeof v !== 'string') return -1;
+    var n = lengthBytesUTF8(v);
+    if (n < size) stringToUTF8(v, out, size);
+    return n;
 });
 // clang-format on
 
@@ -57,7 +59,15 @@ void readPageEnv() {
                                         "HABITS_ANALYTICS_APP_VERSION"};
     for (const char* name : names) {
         char value[2048] = {};
-        if (habits_page_env(name, value, sizeof value)) setenv(name, value, 1);
+        int n = habits_page_env(name, value, sizeof value);
+        if (n < 0) continue;
+        // A cut value (an endpoint without its end) would be used as if whole: refused.
+        if (n >= static_cast<int>(sizeof value)) {
+            eng::logf("config.json: %s is %d bytes, longer than %zu; it is not used", name, n,
+                      sizeof value - 1);
+            continue;
+        }
+        setenv(name, value, 1);
     }
 }
 

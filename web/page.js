@@ -8,6 +8,8 @@
   const statusLine = document.getElementById('status');
   const canvas = document.getElementById('canvas');
   const setStatus = (text) => { statusLine.textContent = text; };
+  // A long press is a child's hold, not a request for the browser's menu.
+  document.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // Analytics settings from config.json; no endpoint, no hits.
   const analyticsEnv = {

@@ -7,10 +7,7 @@ endforeach()
 if(NOT EXISTS ${OUT}/config.json)
   configure_file(${SRC}/config.json ${OUT}/config.json COPYONLY)
 endif()
-if(EXISTS ${ASSETS}/Main_play.png)
-  configure_file(${ASSETS}/Main_play.png ${OUT}/icon.png COPYONLY)
-endif()
-set(_cached index.html page.js page.css manifest.webmanifest icon.png
+set(_cached index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png
     littlehabits.js littlehabits.wasm littlehabits.data)
 set(_hashes "")
 foreach(f ${_cached})

@@ -111,8 +111,9 @@ bool WebPage::open() {
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
-    // Kept so the page's tests can read the picture back.
-    attrs.preserveDrawingBuffer = EM_TRUE;
+    // Not kept after the frame is shown: a browser may then skip a copy per frame. The
+    // page's tests read the picture inside the frame that drew it.
+    attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
     context_ = emscripten_webgl_create_context(kCanvas, &attrs);

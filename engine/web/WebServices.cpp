@@ -51,13 +51,18 @@ EM_JS(void, habits_persist_data, (), {
 EM_JS(int, habits_host_call, (const char* cls, const char* method, const char* sig, const char* args), {
     var name = UTF8ToString(method);
     var values = JSON.parse(UTF8ToString(args));
-    var host = window.littleHabitsHost;
-    if (host && typeof host[name] === 'function') {
-        try { host[name].apply(host, values); } catch (e) {
-            console.warn('host: ' + name + ' failed: ' + e);
-        }
+    // A host's getters may throw as well as its methods: neither stops the game.
+    var method = null;
+    try {
+        var host = window.littleHabitsHost;
+        method = host ? host[name] : null;
+        if (typeof method === 'function') method.apply(host, values);
+        else method = null;
+    } catch (e) {
+        console.warn('host: ' + name + ' failed: ' + e);
         return 1;
     }
+    if (method) return 1;
     console.log('host: ' + UTF8ToString(cls) + '.' + name + UTF8ToString(sig) + '(' +
                 values.map(function(v) { return JSON.stringify(v); }).join(', ') + ')');
     // The back key on the first screens leaves, as the phone's host leaves the app.

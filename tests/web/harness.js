@@ -9,8 +9,8 @@ const {execFileSync} = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
-// The built page: scripts/web writes it to build/web/.
-const site = process.env.HABITS_WEB_DIR || path.join(root, 'build', 'web');
+// The built page: scripts/web writes the deploy folder build/web/site/.
+const site = process.env.HABITS_WEB_DIR || path.join(root, 'build', 'web', 'site');
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
@@ -18,9 +18,9 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream',
 };
 
-// Serves `site` on 127.0.0.1; `config` (an object) replaces config.json when given, and
-// `extra` maps more paths ("/native.png") to files.
-function serveSite({config, extra = {}} = {}) {
+// Serves `site` on 127.0.0.1; `config` (an object) replaces config.json when given,
+// `extra` maps more paths ("/native.png") to files and `headers` are sent with every file.
+function serveSite({config, extra = {}, headers = {}} = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
@@ -39,7 +39,7 @@ function serveSite({config, extra = {}} = {}) {
     }
     res.writeHead(200, {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+      'Cache-Control': 'no-cache', ...headers,
     });
     fs.createReadStream(file).pipe(res);
   });
@@ -97,8 +97,9 @@ function launch({userDataDir} = {}) {
 
 // Opens the page on a 1024 x 768 touch screen (or `viewport`); collects page errors and console errors.
 // `before` runs in the page before its own scripts (to set up a host or patch APIs).
-async function openGame(browser, url, {before, trace = true, viewport = {}} = {}) {
-  const page = await browser.newPage();
+// `page` is a page already open (with its own listeners) to use instead of a new one.
+async function openGame(browser, url, {before, trace = true, viewport = {}, page: given} = {}) {
+  const page = given || await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
@@ -121,20 +122,23 @@ async function waitForScreen(page, name) {
   }, {timeout: 30000, polling: 50}, name || '');
 }
 
-// Waits until the game has written an event line for which `match(event, arg)` holds
-// (`match` runs in the page: it sees only its arguments), among the lines from number
-// `from` on; returns that event.
+// Waits until the game has written an event line for which `match(event, arg)` holds,
+// among the lines from number `from` on; returns that event. `match` runs here, not in the
+// page (whose content security policy forbids compiling code from strings).
 async function waitForEvent(page, match, arg, from = 0) {
-  const handle = await page.waitForFunction((src, a, first) => {
-    const fn = new Function('e', 'a', 'return (' + src + ')(e, a);');
-    const lines = window.Module.habitsEvents || [];
-    for (let i = first; i < lines.length; ++i) {
-      const e = JSON.parse(lines[i]);
-      if (fn(e, a)) return e;
+  const deadline = Date.now() + 30000;
+  let next = from;
+  for (;;) {
+    const lines = await page.evaluate((first) => (window.Module.habitsEvents || []).slice(first),
+      next);
+    for (const line of lines) {
+      const e = JSON.parse(line);
+      if (match(e, arg === undefined ? null : arg)) return e;
     }
-    return false;
-  }, {timeout: 30000, polling: 50}, match.toString(), arg === undefined ? null : arg, from);
-  return handle.jsonValue();
+    next += lines.length;
+    if (Date.now() > deadline) throw new Error('no such event within 30 s: ' + match);
+    await new Promise((r) => setTimeout(r, 50));
+  }
 }
 
 // How many event lines the game has written so far.

@@ -50,6 +50,8 @@ test('the main screen looks as the native renderer draws it', {skip: !fs.existsS
       ctx.drawImage(source, 0, 0, 1024, 768);
       return ctx.getImageData(0, 0, 1024, 768).data;
     };
+    // The canvas keeps no picture after it is shown: drawn again and read in one task.
+    window.Module.ccall('habits_web_advance', null, ['number'], [0]);
     const a = pixels(img), b = pixels(gl);
     let sum = 0, far = 0;
     for (let i = 0; i < a.length; i += 4) {

@@ -136,8 +136,10 @@ test('a lost WebGL context is drawn again once the browser restores it', async (
   });
   const {page, problems} = await h.openGame(browser, site.url);
   await toMainScreen(page);
-  // The middle pixel of the canvas, as the page shows it.
+  // The middle pixel of the canvas, as the page shows it (drawn and read in one task: the
+  // canvas keeps no picture after it is shown).
   const middle = () => page.evaluate(() => {
+    window.Module.ccall('habits_web_advance', null, ['number'], [0]);
     const c = document.createElement('canvas');
     c.width = c.height = 1;
     const gl = document.getElementById('canvas');
