@@ -45,16 +45,18 @@ void DecodeAhead::run() {
         lock.unlock();
         // A picture dropped meanwhile (its screen went), or drawn and so decoded already,
         // is not worth decoding.
-        bool mine = false;
-        if (auto p = job.picture.lock()) mine = p->claimDecode();
-        // Whatever comes of it, the picture is let go on the engine thread; one drawn
-        // meanwhile decoded itself and is let go by this too.
-        Image img;
-        bool ok = mine && decodePng(job.path, img);
-        post_([picture = std::move(job.picture), ok, img = std::move(img)]() mutable {
+        // The picture is held while it is decoded: a draw meanwhile waits for these pixels.
+        if (auto p = job.picture.lock(); p && p->claimDecode()) {
+            Image img;
+            bool ok = decodePng(job.path, img);
+            p->handDecoded(std::move(img), ok);
+        }
+        // Whatever came of it, the picture is let go on the engine thread; one drawn
+        // meanwhile decoded itself (or took the pixels) and is let go by this too.
+        post_([picture = std::move(job.picture)] {
             if (auto p = picture.lock()) {
                 p->setDecodingAhead(false);
-                if (ok) p->adoptPixels(std::move(img));
+                p->takeDecoded();
             }
         });
         lock.lock();

@@ -2,11 +2,12 @@
 // Decodes pictures on a thread of its own, ahead of their first draw, so that a new
 // screen's pictures are ready while it is built or fades in and no frame waits for them.
 //
-// The worker holds a picture only to claim its decoding (a picture drawn first decodes
-// itself and is skipped), then decodes the file by name. Results come back through `post` (the
+// The worker claims a picture's decoding (a picture drawn first decodes itself and is
+// skipped) and holds it while it decodes the file; a picture drawn meanwhile waits for the
+// worker's pixels instead of reading the file again. Results come back through `post` (the
 // engine runs posted tasks at the start of a frame, on its own thread), where each is
 // handed to its picture if the picture still lives and has never held pixels; a picture
-// drawn before its result arrives decodes itself as before. Owned by Resources.
+// drawn before the worker reaches it decodes itself. Owned by Resources.
 
 #include "engine/Picture.h"
 

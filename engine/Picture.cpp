@@ -106,28 +106,55 @@ const Image& Picture::image() const {
         }
         return image_;
     }
-    claimDecode();
     Image img;
+    bool handed = false;
+    if (!claimDecode() && !held_) {
+        // The decoder working ahead is reading this file now: its pixels, not a second read.
+        std::unique_lock<std::mutex> lock(handMutex_);
+        handed_.wait(lock, [this] { return handDone_; });
+        if (handOk_) img = std::move(handImage_);
+        handed = handOk_;
+        handOk_ = false;
+    }
     int w = width_ > 0 ? width_ : 64, h = height_ > 0 ? height_ : 64;
+    std::string error;
     if (placeholder_ || path_.empty() || failed_) {
         fillChecker(img, w, h);
-    } else {
-        std::string error;
-        if (!decodePng(path_, img, &error)) {
-            logf("Bad picture: %s: cannot decode (%s); showing a stand-in", name_.c_str(),
-                 error.c_str());
-            failed_ = true;
-            fillChecker(img, w, h);
-        } else if ((img.width != width_ || img.height != height_) && !sizeWarned_) {
-            // Placed at a size taken from its folder's picture_sizes.txt that is out of date.
-            sizeWarned_ = true;
-            logf("Picture %s is %dx%d, not the %dx%d it was placed at (picture_sizes.txt is "
-                 "out of date)",
-                 name_.c_str(), img.width, img.height, width_, height_);
-        }
+    } else if (!handed && !decodePng(path_, img, &error)) {
+        logf("Bad picture: %s: cannot decode (%s); showing a stand-in", name_.c_str(),
+             error.c_str());
+        failed_ = true;
+        fillChecker(img, w, h);
+    } else if ((img.width != width_ || img.height != height_) && !sizeWarned_) {
+        // Placed at a size taken from its folder's picture_sizes.txt that is out of date.
+        sizeWarned_ = true;
+        logf("Picture %s is %dx%d, not the %dx%d it was placed at (picture_sizes.txt is "
+             "out of date)",
+             name_.c_str(), img.width, img.height, width_, height_);
     }
     hold(std::move(img));
     return image_;
+}
+
+void Picture::handDecoded(Image&& img, bool ok) const {
+    {
+        std::lock_guard<std::mutex> lock(handMutex_);
+        handImage_ = std::move(img);
+        handOk_ = ok;
+        handDone_ = true;
+    }
+    handed_.notify_all();
+}
+
+void Picture::takeDecoded() const {
+    Image img;
+    {
+        std::lock_guard<std::mutex> lock(handMutex_);
+        if (!handOk_) return;
+        img = std::move(handImage_);
+        handOk_ = false;
+    }
+    adoptPixels(std::move(img));
 }
 
 void Picture::releasePixels() const {

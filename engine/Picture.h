@@ -3,9 +3,11 @@
 // and may be let go once a backend holds its own copy; they are decoded again if needed.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +59,13 @@ class Picture : public std::enable_shared_from_this<Picture> {
     // (a decoder working ahead skips a picture already claimed by its first draw). Safe
     // from any thread.
     bool claimDecode() const { return !claimed_.exchange(true); }
+    // Any thread, by the decoder that claimed the picture, once it is done (`ok` false: it
+    // failed). A draw that found the claim taken waits for this rather than decoding the
+    // file a second time; the rest is taken over with takeDecoded().
+    void handDecoded(Image&& img, bool ok) const;
+    // Engine thread: takes what handDecoded() left unless a draw took it first (see
+    // adoptPixels).
+    void takeDecoded() const;
     // Engine thread: a decoder working ahead has taken the picture (queued) or let it go
     // (its pixels handed over, or nothing to hand). While taken and never drawn, a drawing
     // backend may wait for it rather than decode it in a frame.
@@ -96,6 +105,11 @@ class Picture : public std::enable_shared_from_this<Picture> {
     mutable bool ahead_ = false;      // queued for a decoder working ahead
     mutable Image image_;
     mutable std::atomic<bool> claimed_{false};
+    // What the decoder that claimed the picture hands over, under handMutex_.
+    mutable std::mutex handMutex_;
+    mutable std::condition_variable handed_;
+    mutable bool handDone_ = false, handOk_ = false;
+    mutable Image handImage_;
     std::function<void(Image&)> beforeRead_;
     mutable bool painting_ = false;
     uint64_t version_ = 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 using eng::Resources;
@@ -376,4 +377,27 @@ TEST_F(SearchDirs, HugePicturesAreRefusedAndTheirStandInStaysSmall) {
     EXPECT_FALSE(eng::decodePng(art.file("real.png"), img, &error));
     EXPECT_NE(error.find("4097 x 1 is larger than 4096 x 4096"), std::string::npos) << error;
     EXPECT_TRUE(img.rgba.empty());
+}
+
+// A picture drawn while the worker holds its decoding gets the worker's pixels: the file
+// is read once (here it is gone by the time of the draw).
+TEST(DecodeAhead, ADrawDuringTheWorkersDecodeTakesItsPixels) {
+    svc::ScratchDir dir;
+    ASSERT_TRUE(eng::writePng(dir.file("a.png"), svc::solidImage(6, 4, 70, 0, 0)));
+    auto log = std::make_unique<eng::headless::CapturingLog>();
+    auto* seen = log.get();
+    eng::Services s = svc::quietServices();
+    s.log = std::move(log);
+    s.resourceDirs = {dir.path()};
+    eng::Engine engine(std::move(s));
+    eng::Resources& res = engine.resources();
+    res.decodeAhead([&engine](std::function<void()> task) { engine.post(std::move(task)); });
+    auto a = res.picture("a.png");
+    res.finishDecoding();
+    ASSERT_EQ(std::remove(dir.file("a.png").c_str()), 0);
+    EXPECT_FALSE(a->hasPixels());
+    EXPECT_EQ(a->image().rgba[0], 70);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(a->image().rgba[0], 70);
+    EXPECT_TRUE(seen->lines().empty()) << seen->lines().front();
 }
