@@ -593,6 +593,85 @@ TEST(LetterStrokes, LetterPicturesCoverTheirStrokes) {
         }
 }
 
+namespace {
+
+// sRGB channel (0..255) to linear light.
+double linear(unsigned char c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// Relative luminance of a linear colour as one of the visions sees it: Machado, Oliveira and
+// Fernandes (2009) at severity 1, applied in linear light.
+struct Vision {
+    const char* name;
+    double m[3][3];
+};
+constexpr Vision kVisions[] = {
+    {"normal", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    {"protanopia",
+     {{0.152286, 1.052583, -0.204868},
+      {0.114503, 0.786281, 0.099216},
+      {-0.003882, -0.048116, 1.051998}}},
+    {"deuteranopia",
+     {{0.367322, 0.860646, -0.227968},
+      {0.280085, 0.672501, 0.047413},
+      {-0.011820, 0.042940, 0.968881}}},
+    {"tritanopia",
+     {{1.255528, -0.076749, -0.178779},
+      {-0.078411, 0.930809, 0.147602},
+      {0.004733, 0.691367, 0.303900}}},
+};
+
+double luminance(const Vision& v, const double rgb[3]) {
+    double out[3];
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::clamp(v.m[i][0] * rgb[0] + v.m[i][1] * rgb[1] + v.m[i][2] * rgb[2], 0.0, 1.0);
+    return 0.2126 * out[0] + 0.7152 * out[1] + 0.0722 * out[2];
+}
+
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+TEST(LetterStrokes, TheRedCrayonStandsOutOnEveryLetterInEveryVision) {
+    // The crayon (pure red) runs along the strokes of the filled letter the child traces:
+    // within 14 points of every dot it needs 3:1 (the accessible minimum for graphics) in
+    // each vision, while the letter still shows its own colour along its edge.
+    const double red[3] = {1, 0, 0};
+    LetterStrokes strokes = loadStrokes();
+    for (int n = 1; n <= 26; ++n) {
+        const Image* img = picture(fmt("mini_%d_2.png", n));
+        ASSERT_NE(img, nullptr);
+        for (const Vision& v : kVisions) {
+            double worst = 100;
+            for (const auto& d : strokes.sample(n, 32))
+                for (int dy = -14; dy <= 14; dy += 2)
+                    for (int dx = -14; dx <= 14; dx += 2) {
+                        if (dx * dx + dy * dy > 14 * 14) continue;
+                        const int x = static_cast<int>(d.x - 105) + dx;
+                        const int y = static_cast<int>(560 - d.y) + dy;
+                        if (img->alpha(x, y) < 255) continue;
+                        const unsigned char* p =
+                            &img->px[(static_cast<size_t>(y) * img->w + x) * 4];
+                        const double fill[3] = {linear(p[0]), linear(p[1]), linear(p[2])};
+                        worst = std::min(worst, contrast(luminance(v, red), luminance(v, fill)));
+                    }
+            EXPECT_GE(worst, 3.0) << "letter " << n << ", " << v.name;
+        }
+        size_t ink = 0, coloured = 0;
+        for (size_t i = 0; i + 3 < img->px.size(); i += 4) {
+            if (img->px[i + 3] < 255) continue;
+            ++ink;
+            const auto [lo, hi] = std::minmax({img->px[i], img->px[i + 1], img->px[i + 2]});
+            if (hi - lo >= 60) ++coloured;
+        }
+        EXPECT_GT(coloured * 20, ink) << "letter " << n << " lost its colour";
+    }
+}
+
 TEST(AssetGenerator, TwoRunsGiveIdenticalPictures) {
 #ifdef HABITS_NO_ASSETGEN
     GTEST_SKIP() << "this build has no asset generator: its pictures come from a native tree";

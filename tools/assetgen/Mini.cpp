@@ -12,6 +12,10 @@ namespace assetgen {
 namespace {
 
 constexpr double kLine = 4;
+// The filled letter: its colour's band inside the outline, and how far its inner band is
+// lightened towards white.
+constexpr double kColourBand = 9;
+constexpr double kInnerTint = 0.96;
 const LetterStrokes* gStrokes = nullptr;
 
 void cloud(cairo_t* cr, double x, double y, double s) {
@@ -70,9 +74,14 @@ void letterPicture(Pic& pic) {
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
     if (filled) {
+        // The child's crayon is pure red: on a coloured body its line all but vanishes
+        // (contrast 1.0 to 1.4, and less under colour blindness). The letter keeps its
+        // colour in a band along the outline; the inner band, where the crayon goes, is a
+        // faint tint of it, light enough for 3:1 against red in normal vision and under
+        // protanopia, deuteranopia and tritanopia.
         strokePaths(cr, n);
-        setColor(cr, withAlpha(pal::white, 0.35));
-        cairo_set_line_width(cr, width * 0.25);
+        setColor(cr, shade(letterColor(n), kInnerTint));
+        cairo_set_line_width(cr, width - 2 * kColourBand);
         cairo_stroke(cr);
     } else {
         static const double dash[] = {2, 16};
