@@ -1,6 +1,8 @@
 // The event stream: one JSON line per event.
 #include "tools/runner/lib/Runner.h"
 
+#include <ostream>
+
 void JsonLineSink::event(const eng::Json& ev) {
     line_.clear();
     ev.dumpTo(line_);
