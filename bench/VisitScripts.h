@@ -88,4 +88,22 @@ inline HeadlessOptions headless(const RunnerOptions& r, int w, int h) {
     return o;
 }
 
+// The script's touches, written for a 1024 x 768 world, moved to the same places in a
+// `world` one (screens lay out in proportion to it), so the same frames come.
+inline std::vector<ScriptCommand> scaledTo(std::vector<ScriptCommand> commands, eng::Size world) {
+    const double sx = world.width / 1024.0, sy = world.height / 768.0;
+    for (ScriptCommand& c : commands) {
+        using K = ScriptCommand::Kind;
+        size_t points =
+            c.kind == K::Drag                                                                 ? 2
+            : (c.kind == K::Tap || c.kind == K::Down || c.kind == K::Move || c.kind == K::Up) ? 1
+                                                                                              : 0;
+        for (size_t i = 0; i < points && 2 * i + 1 < c.num.size(); ++i) {
+            c.num[2 * i] *= sx;
+            c.num[2 * i + 1] *= sy;
+        }
+    }
+    return commands;
+}
+
 } // namespace bench

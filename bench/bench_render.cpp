@@ -394,8 +394,9 @@ struct Row {
     std::string note;
 };
 
+// `others` false: the engine's renderer alone (the growth table).
 void measureSize(const Script& script, const Busiest& b, int w, int h, int reps,
-                 const std::string& naive, std::vector<Row>& rows) {
+                 const std::string& naive, std::vector<Row>& rows, bool others = true) {
     const int kWarm = 30, kFrozen = 100;
     std::vector<double> total, update, frozen, soft, gl, floorMs;
     double pixels = 0;
@@ -432,6 +433,21 @@ void measureSize(const Script& script, const Busiest& b, int w, int h, int reps,
                 target.draw(g.engine());
                 frozen.push_back(msSince(t));
             }
+            if (getenv("DUMPQ")) {
+                fprintf(stderr, "copies %zu of %zu quads\n", target.drawer()->lastScaledCopies(),
+                        target.drawer()->lastQuadCount());
+                for (auto& q : quads) {
+                    eng::AffineTransform m = toPx * q.toWorld;
+                    eng::Rect bb = m.applyToRect(eng::Rect(0, 0, q.w, q.h));
+                    fprintf(stderr,
+                            "  %-30s %7.1f %7.1f %7.1f %7.1f  tex %dx%d a=%.2f add=%d rot=%d\n",
+                            q.picture ? q.picture->name().c_str() : "-", bb.minX(), bb.minY(),
+                            bb.maxX() - bb.minX(), bb.maxY() - bb.minY(),
+                            q.picture ? q.picture->width() : 0, q.picture ? q.picture->height() : 0,
+                            q.color.a, q.additive, std::fabs(m.b) > 1e-6f);
+                }
+            }
+            if (!others) return;
             SdlSoftNative sn(w, h);
             if (sn.ok()) {
                 sn.draw(quads, toPx);
@@ -475,8 +491,12 @@ void measureSize(const Script& script, const Busiest& b, int w, int h, int reps,
             }
         });
         std::ostringstream err;
-        runCommands(g, script.commands, err);
+        runCommands(g, bench::scaledTo(script.commands, g.director().winSize()), err);
         g.setFrameHook({});
+    }
+    if (!others) {
+        rows.push_back({"pixman (engine)", stats(frozen), ""});
+        return;
     }
     rows.insert(rows.begin(),
                 {"update + pixman", stats(total), "the engine's update and renderer"});
@@ -490,11 +510,67 @@ void measureSize(const Script& script, const Busiest& b, int w, int h, int reps,
     rows.back().note += std::string(", ") + buf;
 }
 
+// The engine's renderer on both busiest frames at the screen sizes of tablets and desktops,
+// in nanoseconds per window pixel against the design size's: a size whose frames cost far
+// more a pixel than 1024 x 768 shows here.
+void growthTable(const std::vector<Script>& scripts, std::initializer_list<const Busiest*> frames,
+                 int reps) {
+    const std::pair<int, int> sizes[] = {{800, 600},   {1024, 600},  {1024, 768},  {1280, 800},
+                                         {1600, 1200}, {1920, 1200}, {2048, 1536}, {2560, 1600}};
+    std::printf("\ngrowth: the engine's renderer, p50 / p99 ms, ns per window pixel (p50) and "
+                "that against 1024x768's\n");
+    std::printf("%-10s", "size");
+    for (const Busiest* b : frames)
+        std::printf(" | %-14s %6s %6s %5s %5s", b->screen.c_str(), "p50", "p99", "ns/px", "x");
+    std::printf("\n");
+    std::vector<std::vector<Stats>> all(frames.size());
+    size_t col = 0;
+    for (const Busiest* b : frames) {
+        for (auto [w, h] : sizes) {
+            std::vector<Row> rows;
+            measureSize(scripts[b->script], *b, w, h, reps, "", rows, false);
+            all[col].push_back(rows.empty() ? Stats{} : rows.front().s);
+        }
+        ++col;
+    }
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        auto [w, h] = sizes[i];
+        std::printf("%4dx%-5d", w, h);
+        col = 0;
+        for (const Busiest* b : frames) {
+            const Stats& s = all[col][i];
+            const Stats& design = all[col][2];
+            double ns = s.p50 * 1e6 / (static_cast<double>(w) * h);
+            double dns = design.p50 * 1e6 / (1024.0 * 768.0);
+            std::printf(" | %-14s %6.2f %6.2f %5.2f %5.2f", "", s.p50, s.p99, ns,
+                        dns > 0 ? ns / dns : 0.0);
+            (void)b;
+            ++col;
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+// "800x600,1024x768": the sizes to measure at.
+std::vector<std::pair<int, int>> parseSizes(const std::string& list) {
+    std::vector<std::pair<int, int>> out;
+    std::istringstream in(list);
+    std::string one;
+    while (std::getline(in, one, ',')) {
+        int w = 0, h = 0;
+        if (std::sscanf(one.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) out.push_back({w, h});
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int reps = 40;
     std::string naive;
+    std::vector<std::pair<int, int>> sizes = {{1024, 768}, {2048, 1536}};
+    bool growth = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -502,6 +578,10 @@ int main(int argc, char** argv) {
             reps = std::max(1, std::atoi(argv[++i]));
         else if (a == "--naive" && i + 1 < argc)
             naive = argv[++i];
+        else if (a == "--sizes" && i + 1 < argc)
+            sizes = parseSizes(argv[++i]);
+        else if (a == "--growth")
+            growth = true;
         else
             files.push_back(a);
     }
@@ -521,6 +601,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: the scripts drew nothing\n");
         return 1;
     }
+    if (growth) {
+        growthTable(scripts, {&byPixels, &byQuads}, reps);
+        return 0;
+    }
     for (const Busiest* b : {&byPixels, &byQuads}) {
         std::printf("\n%s: %s frame %ld (t=%.2f s, %s): %zu quads, %.2f M blended pixels "
                     "(%.1f screens), %.2f M scaled, at 1024x768\n",
@@ -529,7 +613,7 @@ int main(int argc, char** argv) {
                     b->load.pixels / (1024.0 * 768.0), b->load.scaled / 1e6);
         std::printf("%-10s %-18s %8s %8s %9s  %s\n", "size", "renderer", "p50 ms", "p99 ms",
                     "p50/floor", "note");
-        for (auto [w, h] : {std::pair{1024, 768}, {2048, 1536}}) {
+        for (auto [w, h] : sizes) {
             std::vector<Row> rows;
             measureSize(scripts[b->script], *b, w, h, reps, naive, rows);
             double fl = rows.back().s.p50;

@@ -19,10 +19,16 @@ struct ImageFree {
 using ImagePtr = std::unique_ptr<pixman_image_t, ImageFree>;
 
 // Upright quads covering at least this many pixels are drawn from a pre-scaled copy once
-// they are seen twice at the same place and size, while the copies fit in one frame's worth
-// of pixels.
+// they are seen twice at the same place and size, while the copies fit in this many
+// screens of the window's pixels: busy scenes stack two to four screens of large pictures
+// (a background, its foreground, a dimming backdrop, a book), and every one left out is
+// scaled again in every frame. A window holds about a screen more than the copies (its
+// own pixels), so the budget grows with the window's area.
 constexpr int kScaledCopyMinPixels = 128 * 128;
-constexpr size_t kScaledCopyBudgetFrames = 1;
+constexpr size_t kScaledCopyBudgetScreens = 4;
+// Copies are started in a frame while less than this many screens of them were made in it:
+// a new scene's copies are made over a few frames rather than all in its first.
+constexpr size_t kScaledCopyMadePerFrameScreens = 1;
 constexpr size_t kScratchKeptPixels = 256 * 256;
 // Time a held frame spends making textures for the scene it waits for.
 constexpr double kHeldFrameWorkMs = 6;
@@ -294,6 +300,7 @@ PixmanRenderer::Source PixmanRenderer::sourceFor(Texture& tex, const Placement& 
     };
     int dx = 0, dy = 0;
     bool transformed = false;
+    const size_t screenBytes = static_cast<size_t>(width_) * height_ * 4;
     if (!turned && wholeShift(xf, dx, dy)) {
         pixman_image_set_transform(src, nullptr);
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
@@ -309,7 +316,8 @@ PixmanRenderer::Source PixmanRenderer::sourceFor(Texture& tex, const Placement& 
                ((dryRun_ && !t->scaled) || (sameTransform(xf, t->lastFor) &&
                                             same(rect, t->lastRect) && frame - t->lastSeen <= 1)) &&
                copyBytes_ + static_cast<size_t>(w) * h * 4 <=
-                   kScaledCopyBudgetFrames * static_cast<size_t>(width_) * height_ * 4) {
+                   kScaledCopyBudgetScreens * screenBytes &&
+               (dryRun_ || madeBytes_ < kScaledCopyMadePerFrameScreens * screenBytes)) {
         t->scaled.reset(pixman_image_create_bits(t->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w,
                                                  h, nullptr, w * 4));
         if (t->scaled) {
@@ -324,6 +332,7 @@ PixmanRenderer::Source PixmanRenderer::sourceFor(Texture& tex, const Placement& 
             src = t->scaled.get();
             srcX = srcY = 0;
             copyBytes_ += static_cast<size_t>(w) * h * 4;
+            madeBytes_ += static_cast<size_t>(w) * h * 4;
             ++lastCopies_;
             ++copiesMade_;
         }
@@ -406,7 +415,7 @@ void PixmanRenderer::keepCopiesShown(const std::vector<DrawQuad>& quads, uint64_
     for (const DrawQuad& q : quads)
         if (q.picture)
             if (TexturePtr* t = textures_.find(*q.picture, frame)) (*t)->wanted = frame;
-    copyBytes_ = 0;
+    copyBytes_ = madeBytes_ = 0;
     textures_.forEach([this, frame](TexturePtr& t) {
         if (t->scaled && t->wanted != frame) t->scaled.reset();
         if (t->scaled) copyBytes_ += static_cast<size_t>(t->scaledRect.w) * t->scaledRect.h * 4;

@@ -4,7 +4,7 @@
 // opacity as a solid mask. Pictures become premultiplied pixman images (opaque ones
 // without alpha, so pixman copies instead of blending); large upright quads drawn at the
 // same place and size in two frames running get a copy pre-scaled to their pixels (within
-// one frame's worth of memory, dropped once a frame does not show the picture), so
+// a few screens' worth of memory, dropped once a frame does not show the picture), so
 // backgrounds cost a plain copy per frame; whatever lies under an opaque quad covering the
 // whole frame is not drawn. Draws into 32-bit x8r8g8b8 pixels owned by the caller (a
 // window's surface, an off-screen buffer).
@@ -95,6 +95,7 @@ class PixmanRenderer : public Renderer {
     int width_ = 0, height_ = 0;
     PixelRect clip_;       // what the frame shows: the design area, or the whole target
     size_t copyBytes_ = 0; // held by pre-scaled copies
+    size_t madeBytes_ = 0; // of copies made in this frame
     TextureCache<TexturePtr> textures_;
     std::vector<DrawQuad> list_;
     std::vector<uint32_t> scratch_;

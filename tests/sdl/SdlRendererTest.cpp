@@ -460,6 +460,38 @@ TEST_F(SdlRendererTest, ANewSceneWaitsForPicturesDecodedAhead) {
     std::remove(file.c_str());
 }
 
+// A scene stacking several screens of scaled pictures (a background, a foreground, a dimming
+// veil) has every one drawn from a copy, made one screen a frame, with the same pixels.
+TEST_F(SdlRendererTest, StackedScreensOfPicturesAreCopiedOverAFewFrames) {
+    window(200, 200, 100, 100);
+    for (int k = 0; k < 3; ++k) {
+        auto pic = std::make_shared<eng::Picture>("layer" + std::to_string(k), 100, 100);
+        eng::Image& img = pic->mutableImage();
+        for (size_t i = 0; i < img.rgba.size(); i += 4) {
+            img.rgba[i] = static_cast<uint8_t>(i / 4 % 100 * 2);
+            img.rgba[i + 1] = static_cast<uint8_t>(60 * k);
+            img.rgba[i + 2] = static_cast<uint8_t>(i / 400);
+            img.rgba[i + 3] = 128;
+        }
+        pic->touch();
+        auto layer = eng::Sprite::createWithPicture(pic);
+        layer->setPosition(50, 50);
+        scene_->addChild(layer);
+    }
+    eng::SoftwareTarget target(200, 200);
+    eng::Image first, later;
+    std::vector<size_t> copies;
+    for (int f = 0; f < 5; ++f) {
+        target.draw(*engine_);
+        copies.push_back(target.drawer()->lastScaledCopies());
+        if (f == 0) target.readPixels(first);
+        engine_->frame(1.0 / 60);
+    }
+    target.readPixels(later);
+    EXPECT_EQ(copies, (std::vector<size_t>{0, 1, 2, 3, 3}));
+    EXPECT_EQ(first.rgba, later.rgba);
+}
+
 // While a new scene is held, its large pictures get their pre-scaled copies, so its
 // first frame copies them; the pixels are those drawn at once.
 TEST_F(SdlRendererTest, AHeldSceneGetsItsCopiesBeforeItsFirstFrame) {

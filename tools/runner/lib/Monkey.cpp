@@ -35,21 +35,27 @@ struct Shown {
 };
 
 // The pictures shown in the running scene (visible, of some size, centre inside the
-// window), in draw order.
-void shownPictures(HeadlessGame& g, const eng::Node& n, eng::Size win, std::vector<Shown>& out) {
+// window), in draw order. `toWorld` is `n`'s world transform: each node's is its parent's
+// times its own, worked out once a call (asking each node for nodeToWorldTransform() walks
+// to the root from every one).
+void shownPictures(const eng::Node& n, const eng::AffineTransform& toWorld, eng::Size win,
+                   std::vector<Shown>& out) {
     for (const auto& c : n.children()) {
         if (!c->isVisible()) continue;
-        if (std::string picture = c->pictureName(); !picture.empty()) {
+        const bool parent = !c->children().empty();
+        std::string picture = c->pictureName();
+        if (picture.empty() && !parent) continue;
+        const eng::AffineTransform mine = toWorld * c->nodeToParentTransform();
+        if (!picture.empty()) {
             eng::Size s = c->contentSize();
-            eng::AffineTransform toWorld = c->nodeToWorldTransform();
-            eng::Vec2 a = toWorld.apply({0, 0}), b = toWorld.apply({s.width, s.height});
-            eng::Vec2 p = toWorld.apply({s.width / 2, s.height / 2}); // as centreOf()
+            eng::Vec2 a = mine.apply({0, 0}), b = mine.apply({s.width, s.height});
+            eng::Vec2 p = mine.apply({s.width / 2, s.height / 2}); // as centreOf()
             p = eng::Vec2(std::round(p.x), std::round(p.y));
             bool sized = std::fabs(b.x - a.x) >= 1 && std::fabs(b.y - a.y) >= 1;
             if (sized && p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height)
                 out.push_back({std::move(picture), p});
         }
-        shownPictures(g, *c, win, out);
+        if (parent) shownPictures(*c, mine, win, out);
     }
 }
 
@@ -109,8 +115,18 @@ void runMonkey(HeadlessGame& g, int n, uint32_t seed) {
     std::vector<Shown> shown;
     for (int i = 0; i < n; ++i) {
         eng::Size win = g.director().winSize();
-        shown.clear();
-        if (eng::Scene* s = g.director().runningScene()) shownPictures(g, *s, win, shown);
+        // Listed when first needed (a wait or a back key needs no list), before the event
+        // changes anything.
+        bool listed = false;
+        auto shownNow = [&]() -> const std::vector<Shown>& {
+            if (!listed) {
+                listed = true;
+                shown.clear();
+                if (eng::Scene* s = g.director().runningScene())
+                    shownPictures(*s, s->nodeToWorldTransform(), win, shown);
+            }
+            return shown;
+        };
         auto randomPoint = [&] {
             // One draw per statement: the order of a call's arguments differs between compilers
             // and targets, and the same seed must give the same points everywhere.
@@ -119,11 +135,12 @@ void runMonkey(HeadlessGame& g, int n, uint32_t seed) {
             return eng::Vec2(x, y);
         };
         auto targetPoint = [&] {
-            if (shown.empty()) return randomPoint();
-            return shown[static_cast<size_t>(r.below(static_cast<int>(shown.size())))].at;
+            const std::vector<Shown>& on = shownNow();
+            if (on.empty()) return randomPoint();
+            return on[static_cast<size_t>(r.below(static_cast<int>(on.size())))].at;
         };
         // Half of the events walk a screen's path where it has one.
-        if (r.below(100) < 50 && kitchenStep(g, r, shown)) {
+        if (r.below(100) < 50 && kitchenStep(g, r, shownNow())) {
             g.frames(1);
             continue;
         }
