@@ -218,7 +218,7 @@ void HandWash::handWashTouchBegan(Vec2 p) {
     HandWashView& w = view_;
     const float sx = app::designScaleX(), sy = app::designScaleY();
 
-    if (app::hitsArea(*w.soap, p)) {
+    if (app::hitsTouchArea(*w.soap, p)) {
         audio().playEffect("buttons.ogg");
         st_.heldItem = 2;
         w.soapInHand->stopAllActions();

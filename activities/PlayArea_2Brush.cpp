@@ -174,7 +174,7 @@ void PlayArea_2Brush::onTouchesBegan(const std::vector<Touch>& touches) {
     if (st_.heldItem != 0) return;
 
     const Vec2 p = st_.touchPoint;
-    if (contains(*brush_, p) && st_.isBrushingDone == 0) {
+    if (app::hitsTouchArea(*brush_, p) && st_.isBrushingDone == 0) {
         dragTouch_ = t->id;
         grabBrush();
     } else if (contains(*glassFront_, p) && st_.isRinseDone == 0) {

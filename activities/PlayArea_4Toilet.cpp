@@ -337,7 +337,7 @@ void PlayArea_4Toilet::onTouchesMoved(const std::vector<Touch>& touches) {
 
 void PlayArea_4Toilet::paperDrag() {
     paper_->setPosition(st_.touchPoint);
-    if (!paper_->boundingBox().intersectsRect(wipeTarget_->boundingBox())) return;
+    if (!app::touchArea(*paper_).intersectsRect(wipeTarget_->boundingBox())) return;
     st_.heldItem = 0;
     rig_->char1_HappyExpression();
     wipeTarget_->setPosition(app::offScreen());

@@ -501,6 +501,24 @@ TEST_F(BrushingTest, FollowsTheHostsViewHeightWhileShown) {
     EXPECT_EQ(b->anchorPoint(), (Vec2{0.5f, 0}));
 }
 
+TEST_F(BrushingTest, TheThinBrushTakesAFingerAHundredPointsTall) {
+    // The picture is 56 points tall; its hit area takes 100 about the same middle.
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        const Vec2 c = game->centreOf(*b->brush());
+        for (float dy : {-48.0f, 48.0f, -53.0f, 53.0f}) {
+            SCOPED_TRACE(dy);
+            game->down(c.x, c.y + dy * app::designScaleY());
+            game->frames(1);
+            EXPECT_EQ(st().heldItem, std::abs(dy) < 50 ? 1 : 0);
+            game->up(c.x, c.y + dy * app::designScaleY());
+            game->frames(1);
+        }
+    }
+}
+
 class BrushingCharacters : public BrushingTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override { start(GetParam()); }

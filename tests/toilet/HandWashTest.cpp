@@ -224,6 +224,20 @@ TEST_F(HandWashTest, LettingGoTooEarlyShowsTheStepStillOpen) {
     EXPECT_TRUE(hintStartsAt(kTapHint));
 }
 
+TEST_F(HandWashTest, TheSoapTakesAFingerAHundredPointsTall) {
+    // The soap's picture is 90 points tall; its hit area takes 100 about the same middle.
+    openHandWash();
+    const Vec2 c = game->centreOf(*t->handWash().view().soap);
+    for (float dy : {-49.0f, 49.0f, 52.0f}) {
+        SCOPED_TRACE(dy);
+        game->down(c.x, c.y + dy * app::designScaleY());
+        game->frames(1);
+        EXPECT_EQ(t->handWash().state().heldItem, std::abs(dy) < 50 ? 2 : 0);
+        game->up(c.x, c.y + dy * app::designScaleY());
+        game->frames(1);
+    }
+}
+
 TEST_F(HandWashTest, TheKitchenComesOneAndAHalfSecondsAfterTheLastDrop) {
     soapAndRinse();
     towelMoves(kDrops, false);
