@@ -278,11 +278,15 @@ void PlayArea_2Brush::moveBrush() {
         foam_->stopSystem();
         foam_->resetSystem();
     }
+    if (onMouth) unschedule(kBrushSoundSlip);
     if (onMouth && st_.isBrushSoundOn == 0 && st_.isBrushingDone == 0) {
         st_.isBrushSoundOn = 1;
         st_.brushSoundId = app::playLoop(*this, "Brush.ogg");
-    } else if (!onMouth && st_.isBrushSoundOn == 1) {
-        stopBrushSound();
+    } else if (!onMouth && st_.isBrushSoundOn == 1 && !isScheduled(kBrushSoundSlip)) {
+        // A shaky hand slips off the mouth and back many times a second: the sound goes
+        // on through a slip shorter than kSlipAllowance.
+        scheduleOnce(
+            kBrushSoundSlip, [this](float) { stopBrushSound(); }, kSlipAllowance);
     }
 
     if (st_.brushStrokes >= kStrokesNeeded && st_.isBrushingDone == 0) {
@@ -463,6 +467,7 @@ void PlayArea_2Brush::finishFill() {
 }
 
 void PlayArea_2Brush::stopBrushSound() {
+    unschedule(kBrushSoundSlip);
     app::stopLoop(st_.brushSoundId);
     st_.isBrushSoundOn = 0;
 }
