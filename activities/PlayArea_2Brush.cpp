@@ -345,6 +345,8 @@ void PlayArea_2Brush::dropGlass() {
         } else {
             finishFill();
         }
+        // The voice asks for the tap: the hand shows the next step with it.
+        idle_->showNow();
     } else if (lips && overlaps(*glassFront_, *lips) && st_.glassVisitedTap == 1 &&
                st_.isBrushingDone == 1) {
         // The lips' rectangle is taken in the head node's own coordinates, as the picture
