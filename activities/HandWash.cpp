@@ -44,20 +44,21 @@ float u() {
     return static_cast<float>(static_cast<double>(random32()) / 4294967295.0);
 }
 
-// A full clockwise turn on the spot, in three legs: a single turn-to of 360 degrees would
-// take the shorter way round, which is no turn at all.
-void addSpin(HintGesture& g, Vec2 at, float from, float duration) {
-    for (int i = 1; i <= 3; ++i)
-        g.legs.push_back(
-            HintLeg{duration / 3, at, from + 120.0f * static_cast<float>(i), std::nullopt});
+// A rubbing round on the spot: the hand circles `at` once in `duration`, still pointing
+// the same way. (A full turn of the hand itself would show it upside down half the time.)
+void addRub(HintGesture& g, Vec2 at, float duration) {
+    constexpr float kRadius = 18;
+    constexpr Vec2 kRound[] = {{0, kRadius}, {kRadius, 0}, {0, -kRadius}, {-kRadius, 0}, {0, 0}};
+    for (Vec2 d : kRound)
+        g.legs.push_back(HintLeg{duration / 5, at + d, std::nullopt, std::nullopt});
 }
 
-// From an item's place to the hands, then a full turn there: rub with it.
+// From an item's place to the hands, then a rubbing round there: rub with it.
 HintGesture rubGesture(Vec2 from) {
     HintGesture g;
     g.start = {from, 180};
     g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
-    addSpin(g, kHands, 180, 0.5f);
+    addRub(g, kHands, 0.5f);
     return g;
 }
 
@@ -217,7 +218,7 @@ void HandWash::handWashTouchBegan(Vec2 p) {
     HandWashView& w = view_;
     const float sx = app::designScaleX(), sy = app::designScaleY();
 
-    if (app::hitsArea(*w.soap, p)) {
+    if (app::hitsTouchArea(*w.soap, p)) {
         audio().playEffect("buttons.ogg");
         st_.heldItem = 2;
         w.soapInHand->stopAllActions();

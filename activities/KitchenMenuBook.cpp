@@ -377,21 +377,42 @@ void KitchenMenuBook::dishDrag(Vec2 p) {
     Sprite* lips = rig_->lips();
     const bool onLips = lips && dish->boundingBox().intersectsRect(lips->boundingBox());
     if (onLips && st_.isFull == 0) {
+        // Back on the lips within the slip allowance: the bite in progress goes on.
+        scene_->unschedule(kEatingSlip);
         if (st_.isEating == 0) {
             st_.isEating = 1;
             scene_->schedule(
                 kEating, [this](float) { Eating_Scheduler(); }, 1.0f, Node::kRepeatForever, 1.0f);
+            // The first bite comes after a second: the mouth answers the touch at once.
+            chew();
         }
-    } else if (st_.isEating == 1) {
-        st_.isEating = 0;
-        scene_->unschedule(kEating);
+    } else if (st_.isEating == 1 && !scene_->isScheduled(kEatingSlip)) {
+        // A shaky finger slips off the lips and back many times a second; only a slip
+        // longer than kSlipAllowance ends the eating.
+        scene_->scheduleOnce(
+            kEatingSlip, [this](float) { Eating_Slip(); }, kSlipAllowance);
     }
+}
+
+void KitchenMenuBook::Eating_Slip() {
+    st_.isEating = 0;
+    scene_->unschedule(kEating);
+}
+
+void KitchenMenuBook::chew() {
+    Sprite* lips = rig_->lips();
+    if (!lips) return;
+    const int c = rig_->character();
+    lips->runAction(animate({format("char%d_lips_14.png", c), format("char%d_lips_15.png", c),
+                             format("char%d_lips_16.png", c), format("char%d_lips_17.png", c)},
+                            0.05f, true));
 }
 
 void KitchenMenuBook::dishDrop() {
     st_.dragState = 0;
     st_.isEating = 0;
     scene_->unschedule(kEating);
+    scene_->unschedule(kEatingSlip);
     Sprite* dish = dishes_[static_cast<size_t>(st_.heldPlate)].get();
     dish->stopAllActions();
     dish->setPosition(app::dp(platePlace(st_.heldPlate)));
@@ -408,16 +429,14 @@ void KitchenMenuBook::Eating_Scheduler() {
     if (bites != 1) {
         audio().playEffect("Bite.ogg");
         if (hooks_.onBite) hooks_.onBite();
-        const int c = rig_->character();
-        lips->runAction(animate({format("char%d_lips_14.png", c), format("char%d_lips_15.png", c),
-                                 format("char%d_lips_16.png", c), format("char%d_lips_17.png", c)},
-                                0.05f, true));
+        chew();
     }
 
     if (bites >= 7) {
         ++st_.foodsEaten;
         st_.dragState = 0;
         scene_->unschedule(kEating);
+        scene_->unschedule(kEatingSlip);
         // The timer is gone, so the flag goes with it: the next dish starts eating as
         // soon as it touches the lips.
         st_.isEating = 0;

@@ -88,6 +88,9 @@ class KitchenMenuBook {
   public:
     // Timer keys on the kitchen layer.
     static constexpr const char* kEating = "Eating_Scheduler";
+    static constexpr const char* kEatingSlip = "Eating_Slip";
+    // Seconds a dish may slip off the lips (a trembling finger) before the eating stops.
+    static constexpr float kSlipAllowance = 0.3f;
     static constexpr const char* kSoundFood = "Sound_Food";
     static constexpr const char* kStampSound = "sound_Stamp";
     static constexpr const char* kPageTurned = "Page_Turned";
@@ -114,6 +117,8 @@ class KitchenMenuBook {
     void Page_Turned();
     // One bite of the held dish; scheduled every 1 s while it touches the lips.
     void Eating_Scheduler();
+    // The dish has been off the lips for kSlipAllowance: the eating stops.
+    void Eating_Slip();
 
     // --- Touch steps (touch point in window points) ---------------------------------
     // A touch began while the book is open: a swipe may start; a dish may be chosen.
@@ -148,6 +153,8 @@ class KitchenMenuBook {
 
   private:
     void chooseDish(int index);
+    // The lips chew once and come back to the picture they showed.
+    void chew();
     // Stops the dish thumbnail's actions and puts it back on its place: a hop cut short
     // would otherwise leave it wherever the jump had taken it.
     void thumbnailHome(int index);

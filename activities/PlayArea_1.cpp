@@ -154,12 +154,15 @@ bool PlayArea_1::init() {
 
 void PlayArea_1::First_Sound() {
     audio().playEffect("MAy I have something to eat please.ogg");
+    // What the character asks for shows with its words: the hand at the menu book button.
+    startHintHand();
 }
 
 void PlayArea_1::startHintHand() {
     // A book opened before the character finished walking in needs no hand at the book
     // button; from then on the quiet wait brings the hand with the feeding's next step.
-    if (bookOpenedOnce_) return;
+    // The hand already pointing there (it came with the request) goes on as it is.
+    if (bookOpenedOnce_ || hand_->isRunning()) return;
     hand_->sprite()->setZOrder(kHandZ);
     hand_->start(HintPose{kHandStart, 0}, HintPose{kHandEnd, 0});
 }

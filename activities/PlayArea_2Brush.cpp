@@ -174,7 +174,7 @@ void PlayArea_2Brush::onTouchesBegan(const std::vector<Touch>& touches) {
     if (st_.heldItem != 0) return;
 
     const Vec2 p = st_.touchPoint;
-    if (contains(*brush_, p) && st_.isBrushingDone == 0) {
+    if (app::hitsTouchArea(*brush_, p) && st_.isBrushingDone == 0) {
         dragTouch_ = t->id;
         grabBrush();
     } else if (contains(*glassFront_, p) && st_.isRinseDone == 0) {
@@ -278,11 +278,15 @@ void PlayArea_2Brush::moveBrush() {
         foam_->stopSystem();
         foam_->resetSystem();
     }
+    if (onMouth) unschedule(kBrushSoundSlip);
     if (onMouth && st_.isBrushSoundOn == 0 && st_.isBrushingDone == 0) {
         st_.isBrushSoundOn = 1;
         st_.brushSoundId = app::playLoop(*this, "Brush.ogg");
-    } else if (!onMouth && st_.isBrushSoundOn == 1) {
-        stopBrushSound();
+    } else if (!onMouth && st_.isBrushSoundOn == 1 && !isScheduled(kBrushSoundSlip)) {
+        // A shaky hand slips off the mouth and back many times a second: the sound goes
+        // on through a slip shorter than kSlipAllowance.
+        scheduleOnce(
+            kBrushSoundSlip, [this](float) { stopBrushSound(); }, kSlipAllowance);
     }
 
     if (st_.brushStrokes >= kStrokesNeeded && st_.isBrushingDone == 0) {
@@ -341,6 +345,8 @@ void PlayArea_2Brush::dropGlass() {
         } else {
             finishFill();
         }
+        // The voice asks for the tap: the hand shows the next step with it.
+        idle_->showNow();
     } else if (lips && overlaps(*glassFront_, *lips) && st_.glassVisitedTap == 1 &&
                st_.isBrushingDone == 1) {
         // The lips' rectangle is taken in the head node's own coordinates, as the picture
@@ -463,6 +469,7 @@ void PlayArea_2Brush::finishFill() {
 }
 
 void PlayArea_2Brush::stopBrushSound() {
+    unschedule(kBrushSoundSlip);
     app::stopLoop(st_.brushSoundId);
     st_.isBrushSoundOn = 0;
 }

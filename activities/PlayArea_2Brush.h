@@ -43,6 +43,9 @@ class PlayArea_2Brush : public eng::Layer {
     static constexpr const char* kNavigate = "View_Navigate";
     static constexpr const char* kTouchOn = "Touch_On";
     static constexpr const char* kScaleMyView = "ScaleMyView";
+    static constexpr const char* kBrushSoundSlip = "stopBrushSound";
+    // Seconds the brush may slip off the mouth (a trembling hand) before its sound stops.
+    static constexpr float kSlipAllowance = 0.3f;
     // Moves of the held brush that finish the brushing.
     static constexpr int kStrokesNeeded = 500;
 

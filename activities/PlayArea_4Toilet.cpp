@@ -168,6 +168,13 @@ void PlayArea_4Toilet::Char_sittingPos() {
     rig_->frontBody()->setVisible(false);
     rig_->root()->stopAllActions();
     rig_->root()->setPosition(app::dp(kSeatedRoot));
+    // The character takes its time; meanwhile the roll beats gently, so that a child who
+    // cannot hear sees what comes next. The paper step itself starts 5 s after the sit.
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    roll_->stopAllActions();
+    roll_->setScale(sx, sy);
+    roll_->runAction(
+        repeatForever(sequence(scaleTo(0.4f, 1.08f * sx, 1.08f * sy), scaleTo(0.4f, sx, sy))));
     scheduleOnce(
         kTissueIndication, [this](float) { Tissue_Indication(); }, 5.0f);
 }
@@ -206,6 +213,8 @@ void PlayArea_4Toilet::Reset_Char2() {
 
 void PlayArea_4Toilet::Tissue_Indication() {
     st_.tissueStage = 1;
+    roll_->stopAllActions();
+    app::setDesignScale(*roll_);
     hand_->start(paperGesture());
 }
 
@@ -337,7 +346,7 @@ void PlayArea_4Toilet::onTouchesMoved(const std::vector<Touch>& touches) {
 
 void PlayArea_4Toilet::paperDrag() {
     paper_->setPosition(st_.touchPoint);
-    if (!paper_->boundingBox().intersectsRect(wipeTarget_->boundingBox())) return;
+    if (!app::touchArea(*paper_).intersectsRect(wipeTarget_->boundingBox())) return;
     st_.heldItem = 0;
     rig_->char1_HappyExpression();
     wipeTarget_->setPosition(app::offScreen());

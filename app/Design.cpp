@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 namespace app {
 
 eng::Size winSize() {
@@ -51,6 +53,19 @@ eng::SpritePtr placeSprite(eng::Node& parent, std::string_view picture, eng::Vec
 
 bool hitsArea(const eng::Node& node, eng::Vec2 point) {
     eng::Rect r = node.boundingBox();
+    return r.size.width > 0 && r.size.height > 0 && r.containsPoint(point);
+}
+
+eng::Rect touchArea(const eng::Node& node) {
+    eng::Rect r = node.boundingBox();
+    if (r.size.width <= 0 || r.size.height <= 0) return r;
+    const float w = std::max(r.size.width, kMinTouch * designScaleX());
+    const float h = std::max(r.size.height, kMinTouch * designScaleY());
+    return {r.midX() - w / 2, r.midY() - h / 2, w, h};
+}
+
+bool hitsTouchArea(const eng::Node& node, eng::Vec2 point) {
+    eng::Rect r = touchArea(node);
     return r.size.width > 0 && r.size.height > 0 && r.containsPoint(point);
 }
 

@@ -37,5 +37,13 @@ eng::SpritePtr placeSprite(eng::Node& parent, std::string_view picture, eng::Vec
 // an area: a picture at scale 0 (or squeezed to scale x 0) cannot be hit, not even on the
 // single point it shrank to.
 bool hitsArea(const eng::Node& node, eng::Vec2 point);
+// The smallest area a small child's finger finds reliably, in design points each way.
+constexpr float kMinTouch = 100;
+// The node's rectangle in its parent's space (window points for a scene's picture), grown
+// about its centre to at least kMinTouch design points each way: a picture smaller than a
+// fingertip keeps its art and gets a larger hit area. A node with no area keeps none.
+eng::Rect touchArea(const eng::Node& node);
+// hitsArea on touchArea.
+bool hitsTouchArea(const eng::Node& node, eng::Vec2 point);
 
 } // namespace app

@@ -2,14 +2,17 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 namespace eng {
 
 // --- MenuItem ------------------------------------------------------------------
 
 bool MenuItem::hitTest(Vec2 world) const {
     Vec2 local = convertToNodeSpace(world);
-    Size s = contentSize();
-    return Rect(0, 0, s.width, s.height).containsPoint(local);
+    const Size s = contentSize();
+    const float w = std::max(s.width, minHit_.width), h = std::max(s.height, minHit_.height);
+    return Rect((s.width - w) / 2, (s.height - h) / 2, w, h).containsPoint(local);
 }
 
 void MenuItem::activate() {

@@ -23,8 +23,12 @@ class MenuItem : public Node {
     void setCallback(MenuCallback cb) { callback_ = std::move(cb); }
     // The item's rectangle in its parent's (the menu's) space.
     Rect rect() const { return boundingBox(); }
-    // True if the world point lies on the item's content.
+    // True if the world point lies on the item's content, or on its hit size about the
+    // content's centre where that is larger.
     bool hitTest(Vec2 world) const;
+    // A hit area of at least `size` (in the item's own units, centred on its content) for
+    // a picture smaller than a finger needs; the picture itself is unchanged.
+    void setMinimumHitSize(Size size) { minHit_ = size; }
     virtual void selected() { selected_ = true; }
     virtual void unselected() { selected_ = false; }
     bool isSelected() const { return selected_; }
@@ -34,6 +38,7 @@ class MenuItem : public Node {
   private:
     bool enabled_ = true;
     bool selected_ = false;
+    Size minHit_;
     MenuCallback callback_;
 };
 

@@ -9,6 +9,8 @@
 //   position, turning to its rotation and/or scaling, together, in its duration); wait 0.1 s;
 //   shrink to 0 in 0.2 s.
 // The common gesture has one leg of 0.5 s to the end pose (a loop of 1.2 s).
+// A gesture that points leftwards is played mirrored (thumb up, never upside down), and
+// every pose is kept far enough from the window's edges for the whole hand to show.
 // A pose or leg may name where the fingertip goes instead of the hand's centre: the
 // picture's index finger points right, its tip at the middle of the right edge, a little
 // above the centre line.
@@ -91,11 +93,41 @@ class HintHand {
     // Where the fingertip is now, in the parent's space (window points for a scene layer).
     eng::Vec2 fingertip() const;
     // The fingertip's offset from the hand's centre at the mean design scale, turned by
-    // `rotation` (window points).
+    // `rotation` (window points), mirrored as the hand is now (as its gesture starts, while
+    // it is shrunk to nothing).
     eng::Vec2 tipOffset(float rotation) const;
+    // For the start pose and the end of each leg of `g`: true where the hand is mirrored,
+    // its picture flipped across the pointing line (negative scale y) so that, pointing
+    // leftwards, its thumb stays up.
+    std::vector<bool> mirrorings(const HintGesture& g) const;
     // Length of one loop of `g` in seconds.
     static float loopDuration(const HintGesture& g);
 
+    // How far a hand tilted away from an edge may lean past upright: the cosine of its
+    // turn beyond the vertical (20 degrees).
+    static constexpr float kMaxLean = 0.35f;
+    struct Placed {
+        eng::Vec2 centre; // window point of the hand's centre
+        float rotation;   // the turn it takes (the pose's, or tilted away from an edge)
+    };
+    // Where the start pose of `g` puts the hand: on screen, mirrored or not as `g` is played.
+    Placed startPose(const HintGesture& g) const;
+
   private:
+    eng::Vec2 tipOffsetAs(float rotation, bool mirrored) const;
+    Placed place(const HintPose& p, bool mirrored) const;
+    // Where the pose's fingertip points (window points).
+    eng::Vec2 tipOf(const HintPose& p) const;
+    // True when the pose shows whole without tilting or moving.
+    bool fitsAsIs(const HintPose& p, bool mirrored) const;
+    // True when the whole hand at full size, centred at `centre` and turned by `rotation`,
+    // lies on screen.
+    bool fits(eng::Vec2 centre, float rotation, float room = 0) const;
+    static constexpr float kEdgeRoom = 12; // design points
+    // The hand with its fingertip at `tip` (window points) turned by `rotation`, tilted
+    // or moved where needed to stay on screen.
+    Placed placeTip(eng::Vec2 tip, float rotation, bool mirrored) const;
+
     eng::SpritePtr hand_;
+    bool startMirrored_ = false; // the gesture started last begins mirrored
 };

@@ -81,6 +81,8 @@ bool LanguageSelection::init() {
     for (int i = 0; i < kLanguages; ++i) {
         auto item = MenuItemImage::create(format("Language_%d.png", i), {}, onItem);
         item->setScale(itemScale);
+        // Shown at 156 x 96 design points: the hit area takes the full 100 in height.
+        item->setMinimumHitSize({app::kMinTouch * sx / itemScale, app::kMinTouch * sy / itemScale});
         item->setTag(i);
         auto menu = Menu::create(item);
         const Vec2 at = landscape ? kLandscapeButtons[i] : kPortraitButtons[i];

@@ -39,11 +39,16 @@ TEST_F(KitchenTest, BuildTellsTheHostAndReportsTheView) {
 TEST_F(KitchenTest, TheCharacterAsksForFoodAndTheHandPointsAtTheBook) {
     game->wait(0.15);
     EXPECT_EQ(effectCount("MAy I have something to eat please.ogg"), 0);
-    game->wait(0.1);
-    EXPECT_EQ(effectCount("MAy I have something to eat please.ogg"), 1);
     EXPECT_FALSE(k->hintHand().isRunning());
-    game->wait(0.8);
+    game->wait(0.1);
+    // The hand comes with the words, and the turn at 1 s leaves its loop running on.
+    EXPECT_EQ(effectCount("MAy I have something to eat please.ogg"), 1);
     EXPECT_TRUE(k->hintHand().isRunning());
+    game->wait(0.7);
+    EXPECT_TRUE(k->hintHand().sprite()->isVisible());
+    const float x = k->hintHand().sprite()->position().x;
+    game->wait(0.1);
+    EXPECT_GT(k->hintHand().sprite()->position().x, x);
 }
 
 TEST_F(KitchenTest, BubbleAfterIsOneToFourWithEveryValueSeen) {

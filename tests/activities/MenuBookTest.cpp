@@ -1,4 +1,5 @@
 #include "KitchenFixture.h"
+#include "support/ShakyFinger.h"
 
 #include "engine/Engine.h"
 
@@ -327,6 +328,39 @@ TEST_F(KitchenTest, TheNextDishStartsEatingAsSoonAsItTouchesTheLips) {
     game->move(lips.x, lips.y);
     game->wait(1.05);
     EXPECT_EQ(k->menuBook().state().biteCount[1], 1);
+}
+
+TEST_F(KitchenTest, AShakyFingerNearTheMouthStillFeeds) {
+    // A finger holding the dish at the edge of the lips and trembling, 64 to 120 points from
+    // the mouth, slips on and off them many times a second: the mouth answers the first
+    // touch at once and the bites go on through the slips, one a second, the dish eaten in
+    // about seven.
+    walkIn();
+    serve(1);
+    closeBook();
+    const Vec2 from = game->centreOf(*k->menuBook().plateDish(0));
+    const Vec2 lips = game->centreOf(*k->rig().lips());
+    game->down(from.x, from.y);
+    game->frames(1);
+    // The dish (180 x 120) meets the lips (96 x 64) while its middle is less than 92
+    // points above theirs.
+    const Vec2 edge = lips + Vec2{0, 92 * app::designScaleY()};
+    ShakyFinger finger(28);
+    int frames = 0;
+    bool chewedAtOnce = false;
+    for (; frames < 9 * 60 && k->menuBook().state().foodsEaten == 0; ++frames) {
+        const Vec2 at = edge + finger.next();
+        game->move(at.x, at.y);
+        if (k->menuBook().state().isEating == 1 && !chewedAtOnce) {
+            chewedAtOnce = true;
+            EXPECT_GT(k->rig().lips()->numberOfRunningActions(), 0u) << "no chew at the touch";
+        }
+        game->frames(1);
+    }
+    EXPECT_TRUE(chewedAtOnce);
+    EXPECT_EQ(k->menuBook().state().foodsEaten, 1);
+    EXPECT_EQ(effectCount("Bite.ogg"), 6);
+    EXPECT_LT(frames, 8 * 60);
 }
 
 class KitchenBurp : public KitchenTest, public ::testing::WithParamInterface<int> {};

@@ -58,10 +58,9 @@ class BrushingTest : public ScreenTest<PlayArea_2Brush> {
         const HintGesture g = PlayArea_2Brush::hintGesture(h);
         ASSERT_TRUE(b->hintHand().isRunning());
         eng::Sprite* hand = b->hintHand().sprite();
-        // The hand's centre at the start pose (the pose may name the fingertip's place).
-        const eng::Vec2 start =
-            g.start.tip ? app::dp(g.start.position) - b->hintHand().tipOffset(g.start.rotation)
-                        : app::dp(g.start.position);
+        // The hand's centre at the start pose (the pose may name the fingertip's place, and
+        // a hand pointing leftwards is mirrored about its fingertip).
+        const eng::Vec2 start = b->hintHand().startPose(g).centre;
         // Each loop jumps to the start pose 0.2 s in; look just after a jump.
         for (int i = 0; i < 80; ++i) {
             if (hand->position() == start && hand->isVisible()) break;

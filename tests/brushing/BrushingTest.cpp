@@ -1,4 +1,5 @@
 #include "BrushingFixture.h"
+#include "support/ShakyFinger.h"
 
 #include "app/Globals.h"
 #include "app/ViewScale.h"
@@ -219,8 +220,10 @@ TEST_F(BrushingTest, StrokesCountAnywhereAndAddUpOverGrabs) {
     EXPECT_EQ(st().isBubbleStarted, 1);
     EXPECT_TRUE(b->foam()->isActive());
     EXPECT_EQ(game->audio().loopingEffects().size(), 1u);
-    // Off the mouth: the sound stops, the foam goes on.
+    // Off the mouth: the sound goes on through a short slip, then stops; the foam goes on.
     scrub(1, false);
+    EXPECT_EQ(game->audio().loopingEffects().size(), 1u);
+    game->wait(PlayArea_2Brush::kSlipAllowance + 0.05);
     EXPECT_TRUE(game->audio().loopingEffects().empty());
     EXPECT_TRUE(b->foam()->isActive());
     scrub(1);
@@ -499,6 +502,46 @@ TEST_F(BrushingTest, FollowsTheHostsViewHeightWhileShown) {
     game->wait(0.6);
     EXPECT_NEAR(b->scaleY(), 0.89f, 1e-4);
     EXPECT_EQ(b->anchorPoint(), (Vec2{0.5f, 0}));
+}
+
+TEST_F(BrushingTest, AShakyBrushKeepsItsSoundOn) {
+    // Scrubbing with a hand trembling within 120 points of the mouth: the tip slips off
+    // the mouth and back many times a second, and the sound plays on through the slips.
+    walkIn();
+    grabBrush();
+    ShakyFinger finger(120);
+    const Vec2 onMouth = app::dp(590, 398);
+    int soundFrames = 0;
+    const int frames = 8 * 60; // under the 500 strokes that end the brushing
+    for (int i = 0; i < frames; ++i) {
+        const Vec2 at = onMouth + finger.next();
+        game->move(at.x, at.y);
+        game->frames(1);
+        if (!game->audio().loopingEffects().empty()) ++soundFrames;
+    }
+    EXPECT_LE(effectCount("Brush.ogg"), 9) << soundFrames << " frames of sound";
+    EXPECT_GT(soundFrames, frames * 8 / 10);
+    releaseBrush();
+    game->frames(1);
+    EXPECT_TRUE(game->audio().loopingEffects().empty());
+}
+
+TEST_F(BrushingTest, TheThinBrushTakesAFingerAHundredPointsTall) {
+    // The picture is 56 points tall; its hit area takes 100 about the same middle.
+    for (const TestWindow& w : kLayoutWindows) {
+        SCOPED_TRACE(w);
+        startOn(w);
+        walkIn();
+        const Vec2 c = game->centreOf(*b->brush());
+        for (float dy : {-48.0f, 48.0f, -53.0f, 53.0f}) {
+            SCOPED_TRACE(dy);
+            game->down(c.x, c.y + dy * app::designScaleY());
+            game->frames(1);
+            EXPECT_EQ(st().heldItem, std::abs(dy) < 50 ? 1 : 0);
+            game->up(c.x, c.y + dy * app::designScaleY());
+            game->frames(1);
+        }
+    }
 }
 
 class BrushingCharacters : public BrushingTest, public ::testing::WithParamInterface<int> {

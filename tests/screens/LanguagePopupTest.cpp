@@ -145,6 +145,19 @@ TEST(LanguagePopup, ChoosingStoresFlushesAndReturnsToTheMainScreen) {
     EXPECT_EQ(mainOf(g)->title()->pictureName(), "Title_russian.png");
 }
 
+TEST(LanguagePopup, AButtonTakesAFingerAHundredPointsTall) {
+    // The buttons are shown 96 points tall; each takes 100 about its middle.
+    for (float dy : {49.0f, -49.0f}) {
+        SCOPED_TRACE(dy);
+        HeadlessGame g;
+        openOnMain(g);
+        const eng::Vec2 c = g.centreOf(*g.find("Language_4.png"));
+        g.tap(c.x, c.y + dy * app::designScaleY());
+        EXPECT_EQ(LanguageID, 4);
+        EXPECT_EQ(g.memoryStore()->getInt("MyLanguageCode"), 4);
+    }
+}
+
 TEST(LanguagePopup, ChoosingTheCurrentLanguageStillStoresAndReturns) {
     HeadlessGame g;
     openOnMain(g);

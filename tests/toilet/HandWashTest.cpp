@@ -18,14 +18,19 @@ class HandWashTest : public ToiletTest {
     }
     // The view's hint hand runs a loop that starts at `design` (its start pose is taken
     // 0.2 s into the loop).
-    bool hintStartsAt(Vec2 design) {
-        if (!t->handWash().view().hand->isRunning()) return false;
+    // The view's hand runs a gesture starting at the pose (design point, turn).
+    bool hintStartsAt(HintPose pose) {
+        const HintHand& hand = *t->handWash().view().hand;
+        if (!hand.isRunning()) return false;
         game->wait(0.25);
-        const Vec2 p = t->handWash().view().hand->sprite()->position();
-        const Vec2 want = app::dp(design);
+        const Vec2 p = hand.sprite()->position();
+        HintGesture g;
+        g.start = pose;
+        const Vec2 want = hand.startPose(g).centre;
         return std::abs(p.x - want.x) < 1 && std::abs(p.y - want.y) < 1;
     }
-    static constexpr Vec2 kSoapHint{428, 92}, kTapHint{91, 519}, kTowelHint{814, 112};
+    static constexpr HintPose kSoapHint{{428, 92}, 180}, kTapHint{{91, 519}, 0},
+        kTowelHint{{814, 112}, 180};
     int shownFoam() {
         const auto& f = t->handWash().view().foam;
         return static_cast<int>(
@@ -217,6 +222,20 @@ TEST_F(HandWashTest, LettingGoTooEarlyShowsTheStepStillOpen) {
     towelMoves(2);
     EXPECT_EQ(visibleDrops(), kDrops - 3);
     EXPECT_TRUE(hintStartsAt(kTapHint));
+}
+
+TEST_F(HandWashTest, TheSoapTakesAFingerAHundredPointsTall) {
+    // The soap's picture is 90 points tall; its hit area takes 100 about the same middle.
+    openHandWash();
+    const Vec2 c = game->centreOf(*t->handWash().view().soap);
+    for (float dy : {-49.0f, 49.0f, 52.0f}) {
+        SCOPED_TRACE(dy);
+        game->down(c.x, c.y + dy * app::designScaleY());
+        game->frames(1);
+        EXPECT_EQ(t->handWash().state().heldItem, std::abs(dy) < 50 ? 2 : 0);
+        game->up(c.x, c.y + dy * app::designScaleY());
+        game->frames(1);
+    }
 }
 
 TEST_F(HandWashTest, TheKitchenComesOneAndAHalfSecondsAfterTheLastDrop) {

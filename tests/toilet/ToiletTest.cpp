@@ -311,6 +311,22 @@ TEST_F(ToiletTest, LanguageButtonAnswersInEveryStateAndTheBackKeyClosesThePopup)
     EXPECT_EQ(rec.of("transition")[0].find("kind")->string(), "none");
 }
 
+TEST_F(ToiletTest, ThePaperWipesWhenItsHundredPointsReachTheTarget) {
+    // The paper's picture is 90 points tall; it counts as 100 about the same middle.
+    for (float dy : {62.0f, 66.0f}) {
+        SCOPED_TRACE(dy);
+        start();
+        takePaper();
+        const Vec2 target = game->centreOf(*t->wipeTarget());
+        const float y = target.y + dy * app::designScaleY();
+        game->down(target.x, y);
+        game->frames(1);
+        game->move(target.x, y);
+        game->frames(1);
+        EXPECT_EQ(t->state().heldItem, dy < 63.5f ? 0 : 1);
+    }
+}
+
 TEST_F(ToiletTest, TheWholeVisitEndsInTheKitchen) {
     openHandWash();
     soapAndRinse();
