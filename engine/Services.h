@@ -89,7 +89,8 @@ class HostCalls {
   public:
     virtual ~HostCalls() = default;
     // Looks the method up by class, name and JNI signature and calls it. Returns false,
-    // without calling anything, when the class or method does not exist.
+    // without calling anything, when the class or method does not exist, and false when
+    // the method failed (threw); the host logs why, so a caller need not.
     virtual bool callStatic(const std::string& className, const std::string& method,
                             const std::string& signature, const std::vector<HostArg>& args) {
         return false;

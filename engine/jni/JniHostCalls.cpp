@@ -112,15 +112,17 @@ bool JniHostCalls::callStatic(const std::string& className, const std::string& m
     default:
         break;
     }
-    if (e->ExceptionCheck()) {
-        // The host's method threw: the game does not use results, so clear and go on.
+    // The host's method threw: cleared (the JVM must not see it pending), logged once
+    // here, and reported to the caller as a call that did not happen.
+    const bool threw = e->ExceptionCheck();
+    if (threw) {
         e->ExceptionClear();
         if (log_) log_("Host method threw: " + className + "." + method);
     }
     for (jstring s : strings)
         e->DeleteLocalRef(s);
     e->DeleteLocalRef(cls);
-    return true;
+    return !threw;
 }
 
 } // namespace eng::jni

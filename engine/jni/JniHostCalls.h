@@ -1,7 +1,8 @@
 #pragma once
 // Host calls over JNI: static methods of the host's Java classes, looked up by class name,
 // method name and signature each time, called, and every local reference released.
-// A missing class or method clears the pending Java exception, logs, and is skipped.
+// A missing class or method clears the pending Java exception, logs, and is skipped; a
+// method that throws has its exception cleared and logged, and the call returns false.
 // Works from any thread: a thread the JVM does not know is attached (and stays attached,
 // as the engine's render thread would be on a phone).
 
