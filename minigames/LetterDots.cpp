@@ -79,3 +79,18 @@ eng::Vec2 letterDot(int letter, int dot) {
     }
     return (*row)[static_cast<size_t>(dot)];
 }
+
+std::vector<std::vector<eng::Vec2>> letterStrokes(int letter) {
+    std::vector<std::vector<eng::Vec2>> out;
+    if (letter < 1 || letter > kLetterCount) {
+        eng::logf("Letter strokes: no letter %d (1..26)", letter);
+        return out;
+    }
+    for (int n = 0; n < kLetterStrokeSpanCount; ++n) {
+        const LetterStrokeSpan& span = kLetterStrokeSpans[n];
+        if (span.letter != letter) continue;
+        out.emplace_back(kLetterStrokePoints + span.first,
+                         kLetterStrokePoints + span.first + span.count);
+    }
+    return out;
+}

@@ -17,6 +17,7 @@
 #include "engine/Geometry.h"
 
 #include <array>
+#include <vector>
 
 constexpr int kLetterCount = 26;
 constexpr int kLetterDots = 32;
@@ -36,3 +37,18 @@ constexpr bool isFixedLetter(int letter) {
 // The sampled rows, indexed by letter 1..26 (index 0 and the fixed letters are unused and
 // all zero). Defined in the generated LetterDotsSampled.cpp.
 extern const std::array<LetterDotRow, kLetterCount + 1> kSampledLetterDots;
+
+// A letter's (1..26) strokes as polylines of design points, in drawing order, as the stroke
+// file draws them (arcs flattened); empty, with a log line, for any other number.
+std::vector<std::vector<eng::Vec2>> letterStrokes(int letter);
+
+// The flattened strokes of every letter, in the generated LetterDotsSampled.cpp: stroke
+// number n of the table is kLetterStrokePoints[first .. first + count) of its span.
+struct LetterStrokeSpan {
+    int letter = 0;
+    int first = 0;
+    int count = 0;
+};
+extern const eng::Vec2 kLetterStrokePoints[];
+extern const LetterStrokeSpan kLetterStrokeSpans[];
+extern const int kLetterStrokeSpanCount;

@@ -37,13 +37,13 @@ constexpr float kMaxPrints = 4096;
 // Design points between two prints of the drawing brush (60 points wide at 1024 x 768).
 constexpr float kPrintStep = 8;
 
-// The hand points down and to the right at the dots, from above the letter's stroke.
+// The hand points down and to the right at the stroke, from above it.
 constexpr float kHintRotation = 45;
-// The hand runs along the letter at a slow finger's pace, over at most this many dots of
-// one stroke; two dots further apart than kStrokeGap lie on different strokes.
+// The hand runs along the stroke at a slow finger's pace, quicker along a long stroke so
+// that one showing lasts at most kHintLongest; a leg every kHintLeg points of the stroke.
 constexpr float kHintSpeed = 250;
-constexpr int kHintDots = 6;
-constexpr float kStrokeGap = 65;
+constexpr float kHintLongest = 2.4f;
+constexpr float kHintLeg = 40;
 
 // Distance from `p` to the segment from `a` to `b`.
 float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
@@ -180,6 +180,7 @@ void PlayArea_6Mini::Load_Screen() {
         dot->setPosition(app::dp(letterDot(letter_, k)));
         dots_[static_cast<size_t>(k)] = dot;
     }
+    trace_ = std::make_unique<LetterTrace>(letterStrokes(letter_));
     // Both pictures are round: the finger's way counts for a dot when it passes within the
     // two radii of the dot's centre.
     reach_ =
@@ -209,45 +210,27 @@ void PlayArea_6Mini::Touch_On() {
 
 std::optional<HintStep> PlayArea_6Mini::nextStep() {
     if (st_.isLetterDone == 1) return std::nullopt;
-    auto at = [this](int k) { return dots_[static_cast<size_t>(k)]->position(); };
-    auto visited = [this](int k) { return st_.dotVisited[static_cast<size_t>(k)] == 1; };
-    int from = -1;
-    float best = 0;
-    for (int k = 0; k < kLetterDots; ++k) {
-        if (visited(k)) continue;
-        if (!lastTouch_) {
-            from = k;
-            break;
-        }
-        const float d = at(k).distance(*lastTouch_);
-        if (from < 0 || d < best) from = k, best = d;
-    }
-    if (from < 0) return std::nullopt;
-    hintDot_ = from;
+    const std::optional<int> stroke = trace_->nextStroke();
+    if (!stroke) return std::nullopt;
+    hintStroke_ = *stroke;
+    const std::vector<Vec2>& path = trace_->path(*stroke);
 
-    // Along the stroke in the dots' order, or back along it from a stroke's last dot.
-    const float gap = kStrokeGap * app::meanDesignScale();
-    auto run = [&](int step) {
-        std::vector<int> path;
-        for (int k = from + step; k >= 0 && k < kLetterDots && path.size() < kHintDots; k += step) {
-            if (at(k).distance(at(k - step)) > gap) break;
-            path.push_back(k);
-        }
-        return path;
-    };
-    std::vector<int> path = run(1);
-    if (path.empty()) path = run(-1);
-
-    // The fingertip runs from dot to dot.
-    const Vec2 start = letterDot(letter_, from);
-    if (path.empty()) return HintStep{hint_.get(), HintGesture::press(start, kHintRotation)};
+    // The fingertip lands on the stroke's start and runs along it to its end.
+    const Vec2 start = path.front();
+    if (path.size() < 2) return HintStep{hint_.get(), HintGesture::press(start, kHintRotation)};
+    float length = 0;
+    for (size_t i = 1; i < path.size(); ++i)
+        length += path[i - 1].distance(path[i]);
+    const float speed = std::max(kHintSpeed, length / kHintLongest);
     HintGesture g;
     g.start = {start, kHintRotation, true};
+    const size_t every =
+        std::max<size_t>(1, static_cast<size_t>(kHintLeg / LetterTrace::kPathStep));
     Vec2 prev = start;
-    for (int k : path) {
-        const Vec2 next = letterDot(letter_, k);
-        g.legs.push_back(HintLeg{std::max(0.1f, next.distance(prev) / kHintSpeed), next,
-                                 std::nullopt, std::nullopt, true});
+    for (size_t i = every; i < path.size() + every - 1; i += every) {
+        const Vec2 next = path[std::min(i, path.size() - 1)];
+        g.legs.push_back(HintLeg{std::max(0.05f, next.distance(prev) / speed), next, std::nullopt,
+                                 std::nullopt, true});
         prev = next;
     }
     return HintStep{hint_.get(), g};
@@ -316,8 +299,17 @@ void PlayArea_6Mini::print(Vec2 p) {
     canvas_->visit(*drawBrush_);
 }
 
+Vec2 PlayArea_6Mini::designPoint(Vec2 layerPoint) const {
+    const float sx = app::designScaleX(), sy = app::designScaleY();
+    if (!(sx > 0) || !(sy > 0)) return layerPoint;
+    return {layerPoint.x / sx, layerPoint.y / sy};
+}
+
 void PlayArea_6Mini::onTouchesBegan(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
+    // Every finger is judged on its own way (a resting palm lays no line between them).
+    for (const Touch& t : touches)
+        trace_->down(t.id, designPoint(convertToNodeSpace(t.location)));
     const Touch& t = touches.front();
     st_.touchPoint = convertToNodeSpace(t.location);
     lastTouch_ = st_.touchPoint;
@@ -341,6 +333,9 @@ void PlayArea_6Mini::openLanguage() {
 
 void PlayArea_6Mini::onTouchesMoved(const std::vector<Touch>& touches) {
     if (touches.empty()) return;
+    if (st_.isDrawing == 1)
+        for (const Touch& t : touches)
+            trace_->move(t.id, designPoint(convertToNodeSpace(t.location)));
     const Touch& t = touches.front();
     st_.touchPoint = convertToNodeSpace(t.location);
     lastTouch_ = st_.touchPoint;
@@ -371,9 +366,7 @@ void PlayArea_6Mini::onTouchesMoved(const std::vector<Touch>& touches) {
     canvas_->end();
     drawBrush_->setPosition(kBrushPark);
 
-    if (st_.isLetterDone == 0 &&
-        std::all_of(st_.dotVisited.begin(), st_.dotVisited.end(), [](int v) { return v == 1; }))
-        completeLetter();
+    if (st_.isLetterDone == 0 && trace_->done()) completeLetter();
 }
 
 void PlayArea_6Mini::visitDots(Vec2 from, Vec2 to) {
@@ -406,6 +399,8 @@ void PlayArea_6Mini::completeLetter() {
 }
 
 void PlayArea_6Mini::onTouchesEnded(const std::vector<Touch>& touches) {
+    for (const Touch& t : touches)
+        trace_->up(t.id);
     if (touches.empty()) return;
     st_.touchPoint = touches.front().location;
     lastTouch_ = convertToNodeSpace(touches.front().location);

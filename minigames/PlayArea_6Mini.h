@@ -2,15 +2,15 @@
 // The alphabet tracing game. One scene shows one letter (the global Alphabet_Counter,
 // 1 is A): the letter, a companion picture and a label slide in while the letter's word
 // is said, and the child traces the letter with a finger, leaving a red line on it. Once
-// the finger has passed over all 32 invisible dots of the letter (LetterDots.h), in any
-// order, the letter's sound and sparkles play and Next starts to pulse. Next, Previous
-// and Replay each build a fresh scene: the following, the preceding or the same letter.
+// every stroke of the letter has been followed along its length (LetterTrace.h: in any
+// order, either way, in pieces; scribbles and swipes do not count), the letter's sound
+// and sparkles play and Next starts to pulse. Next, Previous and Replay each build a fresh
+// scene: the following, the preceding or the same letter.
 //
-// A dot counts when the finger's way passes within the reach of its centre (the hit
-// brush's radius plus the dot's): every move tests the whole segment from the touch's
-// previous point, so a fast finger misses nothing. The pointing hand shows the way along
-// the letter once the entry is done, and again after a quiet spell with the finger lifted
-// and the letter not yet done.
+// The 32 invisible dots of the letter (LetterDots.h) still mark, and log, where the
+// finger's way has passed (within the hit brush's radius plus the dot's); they no longer
+// decide the letter. The pointing hand shows the next stroke that does not count yet, from
+// its start, once the entry is done and again after a quiet spell with the finger lifted.
 
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -21,6 +21,7 @@
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
 #include "minigames/LetterDots.h"
+#include "minigames/LetterTrace.h"
 
 #include <array>
 #include <memory>
@@ -30,7 +31,7 @@
 struct AlphabetState {
     eng::Vec2 touchPoint; // current touch (layer space on begin / move, world on end)
     int isDrawing = 0;    // 1 once a touch began on the letter; then every move draws
-    int isLetterDone = 0; // 1 once all dots were visited and the completion ran
+    int isLetterDone = 0; // 1 once every stroke counted and the completion ran
     std::array<int, kLetterDots> dotVisited{}; // per dot, set on the first visit
 };
 
@@ -43,11 +44,7 @@ class PlayArea_6Mini : public eng::Layer {
     static constexpr const char* kPre = "Pre";
     static constexpr const char* kNext = "Next";
 
-    // Guard against a straight swipe: the reach is capped at 60 design points, well under
-    // half the narrowest letter but I (J: its dots span 175 points across their narrowest
-    // direction). One straight swipe visits only the dots within the reach of one line, so
-    // it cannot visit every dot of any letter but I, whose one stroke is itself a straight
-    // line. The dot table's test holds every letter to it.
+    // The dots' reach is capped at 60 design points (a dot is a mark, not the rule).
     static constexpr float kMaxReach = 60;
 
     // A new scene holding one new alphabet layer for Alphabet_Counter.
@@ -62,8 +59,8 @@ class PlayArea_6Mini : public eng::Layer {
     void Change_Alphabet();
     // Turns the layer's touches on (one second after the build) and shows the hand.
     void Touch_On();
-    // The next step for the hand: along the letter from the unvisited dot nearest the
-    // last touch (from the first unvisited dot before any touch); none once it is done.
+    // The next step for the hand: along the first stroke that does not count yet, from its
+    // start; none once the letter is done.
     std::optional<HintStep> nextStep();
     // The buttons: click, press animation, and the matching scene change 0.2 s later.
     void ReplayAction(eng::MenuItem* = nullptr);
@@ -99,8 +96,10 @@ class PlayArea_6Mini : public eng::Layer {
     eng::ParticleSystem* sparkle() const { return sparkle_.get(); }
     eng::Sprite* languageButton() const { return language_.get(); }
     HintHand& hint() const { return *hint_; }
-    // The dot the hand's current gesture starts from; -1 before the first hint.
-    int hintDot() const { return hintDot_; }
+    // The stroke the hand's current gesture runs along; -1 before the first hint.
+    int hintStroke() const { return hintStroke_; }
+    // The judge of the trace (which strokes count).
+    const LetterTrace& trace() const { return *trace_; }
     // How near a dot's centre the finger's way must pass, in layer points.
     float reach() const { return reach_; }
     const char* typeName() const override { return "PlayArea_6Mini"; }
@@ -118,6 +117,8 @@ class PlayArea_6Mini : public eng::Layer {
     void print(eng::Vec2 p);
     // Visits every dot within the reach of the segment from `from` to `to` (layer points).
     void visitDots(eng::Vec2 from, eng::Vec2 to);
+    // The design point under a layer point.
+    eng::Vec2 designPoint(eng::Vec2 layerPoint) const;
     void completeLetter();
     void openLanguage();
 
@@ -132,7 +133,8 @@ class PlayArea_6Mini : public eng::Layer {
     eng::ParticleSystemPtr sparkle_;
     std::unique_ptr<HintHand> hint_;
     std::unique_ptr<IdleHint> idle_;
-    int hintDot_ = -1;
+    std::unique_ptr<LetterTrace> trace_;
+    int hintStroke_ = -1;
     float reach_ = 0;
     std::optional<eng::Vec2> lastTouch_; // layer point of the latest touch event
 };

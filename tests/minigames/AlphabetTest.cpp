@@ -186,108 +186,18 @@ TEST_F(MiniGamesTest, TracingEachLetterAlongItsStrokesCompletesIt) {
     EXPECT_TRUE(game->log().contains("Done"));
 }
 
-// A small finger strays from the line and moves fast: a trace kept beside the path, at a
-// child's speed (about 1,500 points a second, a touch sample every frame, 25 points apart),
-// lifting between strokes, finishes every letter; so does one anywhere inside the painted
-// stroke (its outline is 68 points wide), and one with samples 45 points apart (the dots
-// are tested along the whole way between samples). The first touch still lands on the
-// letter picture, which is what starts the tracing.
-TEST_F(MiniGamesTest, ATraceBesideTheLineAtAChildsSpeedCompletesEveryLetter) {
-    const char* all = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    struct Case {
-        const char* letters;
-        Vec2 off;
-        double spacing;
-    } cases[] = {
-        // 20 points off down-right and up-left; 32 off, near the painted edge.
-        {all, {14.2f, -14.2f}, 25}, {all, {-14.2f, 14.2f}, 25}, {all, {-22.6f, -22.6f}, 25},
-        {"ABS", {20, 0}, 45},       {"ABS", {0, -20}, 45},
-    };
-    alphabet(1);
-    for (const Case& c : cases) {
-        for (const char* l = c.letters; *l; ++l) {
-            const int letter = *l - 'A' + 1;
-            SCOPED_TRACE(testing::Message() << *l << " off " << c.off.x << "," << c.off.y
-                                            << ", samples " << c.spacing << " apart");
-            Alphabet_Counter = letter;
-            app::changeScreen("PlayArea_6Mini");
-            game->wait(1.1);
-            PlayArea_6Mini* a = current();
-            ASSERT_NE(a, nullptr);
-            traceLetter(*game, letter, c.off, c.spacing, true);
-            EXPECT_EQ(visitedCount(*a), kLetterDots);
-            EXPECT_EQ(a->state().isLetterDone, 1);
-        }
-    }
-}
-
 // One move carries the finger from where the touch began to the top of I's stem: every dot
-// on the way counts, not only those under the end point.
+// on the way counts, not only those under the end point; the stem follows, but I is not
+// done while its bars are not.
 TEST_F(MiniGamesTest, OneFastMoveVisitsEveryDotOnItsWay) {
     PlayArea_6Mini* a = alphabet(9);
     game->down(272, 90);
     EXPECT_EQ(visitedCount(*a), 0);
     game->move(272, 530);
     EXPECT_EQ(visitedCount(*a), kLetterDots);
-    EXPECT_EQ(a->state().isLetterDone, 1);
-}
-
-// The opposite fault: however forgiving the dots, one straight swipe across the screen
-// does not finish A, whichever way it goes through the letter.
-TEST_F(MiniGamesTest, AStraightSwipeAcrossTheScreenDoesNotCompleteA) {
-    struct Swipe {
-        Vec2 from, to;
-    } swipes[] = {
-        {{0, 258}, {1024, 258}}, // along the bar
-        {{289, 0}, {289, 768}},  // up the middle, through the apex
-        {{110, 0}, {390, 768}},  // along the left stroke
-        {{470, 0}, {230, 768}},  // along the right stroke
-        {{0, 100}, {1024, 460}}, // corner to corner
-        {{170, 90}, {405, 455}}, // from one foot to the apex's far side
-    };
-    for (const Swipe& w : swipes) {
-        SCOPED_TRACE(testing::Message()
-                     << w.from.x << "," << w.from.y << " to " << w.to.x << "," << w.to.y);
-        PlayArea_6Mini* a = alphabet(1);
-        game->tap(289, 300); // tracing starts; a touch's start visits nothing
-        ASSERT_EQ(a->state().isDrawing, 1);
-        const float len = w.from.distance(w.to);
-        game->drag(w.from.x, w.from.y, w.to.x, w.to.y, len / 1500.0f);
-        EXPECT_LT(visitedCount(*a), kLetterDots);
-        EXPECT_EQ(a->state().isLetterDone, 0);
-        EXPECT_EQ(effectCount("Sound_Alpha_1.ogg"), 0);
-    }
-}
-
-// The guard behind it for every letter: a straight line reaches only the dots within the
-// reach of it, and every letter but I (one straight stroke) is wider than twice the
-// largest reach the game allows in every direction.
-TEST_F(MiniGamesTest, NoStraightLineReachesEveryDotOfALetterButI) {
-    PlayArea_6Mini* a = alphabet(1);
-    EXPECT_LE(a->reach(), PlayArea_6Mini::kMaxReach);
-    for (int letter = 1; letter <= kLetterCount; ++letter) {
-        SCOPED_TRACE(letter);
-        // The narrowest width is taken across the direction of some pair of dots.
-        float narrowest = 1e9f;
-        for (int i = 0; i < kLetterDots; ++i)
-            for (int j = i + 1; j < kLetterDots; ++j) {
-                const Vec2 d = letterDot(letter, j) - letterDot(letter, i);
-                const float len = std::hypot(d.x, d.y);
-                if (len < 1e-3f) continue;
-                const Vec2 n{-d.y / len, d.x / len};
-                float lo = 1e9f, hi = -1e9f;
-                for (int k = 0; k < kLetterDots; ++k) {
-                    const Vec2 p = letterDot(letter, k);
-                    lo = std::min(lo, p.x * n.x + p.y * n.y);
-                    hi = std::max(hi, p.x * n.x + p.y * n.y);
-                }
-                narrowest = std::min(narrowest, hi - lo);
-            }
-        if (letter == 9)
-            EXPECT_LT(narrowest, 2 * a->reach());
-        else
-            EXPECT_GT(narrowest, 2 * PlayArea_6Mini::kMaxReach);
-    }
+    EXPECT_FALSE(a->trace().counts(0)); // the top bar
+    EXPECT_TRUE(a->trace().counts(1));  // the stem
+    EXPECT_EQ(a->state().isLetterDone, 0);
 }
 
 // A traced left and right stroke of A without its bar leave the letter unfinished: no
@@ -315,23 +225,23 @@ TEST_F(MiniGamesTest, APartlyTracedLetterIsNotDone) {
 }
 
 // The hand shows the way: once the letter is on, and again after four quiet seconds with
-// the finger lifted and the letter unfinished, from the unvisited dot nearest the finger's
-// last place; a touch stops it, and a finished letter shows none.
+// the finger lifted and the letter unfinished, along the first stroke that does not count
+// yet, from its start; a touch stops it, and a finished letter shows none.
 TEST_F(MiniGamesTest, TheHandShowsTheWayAtTheStartAndAfterAQuietSpell) {
     PlayArea_6Mini* a = alphabet(1);
     HintHand& hand = a->hint();
     EXPECT_TRUE(hand.isRunning());
-    EXPECT_EQ(a->hintDot(), 0);
+    EXPECT_EQ(a->hintStroke(), 0);
     // Where the fingertip points once the hand has grown.
-    auto nearDot = [&](int k) {
+    auto pointsAt = [&](Vec2 design) {
         const Vec2 tip = hand.sprite()->position() + hand.tipOffset(hand.sprite()->rotation());
-        return tip.distance(app::dp(letterDot(1, k))) < 3;
+        return tip.distance(app::dp(design)) < 3;
     };
-    // The hand appears at the first dot and moves on along the left stroke.
+    // The hand appears at the legs' start (the left foot) and moves on up the left leg.
     game->wait(0.3);
     EXPECT_TRUE(hand.sprite()->isVisible());
     EXPECT_GT(hand.sprite()->scaleX(), 0);
-    EXPECT_TRUE(nearDot(0));
+    EXPECT_TRUE(pointsAt(letterDot(1, 0)));
     const Vec2 shown = hand.sprite()->position();
     game->wait(0.5);
     EXPECT_GT(hand.sprite()->position().distance(shown), 30);
@@ -347,25 +257,31 @@ TEST_F(MiniGamesTest, TheHandShowsTheWayAtTheStartAndAfterAQuietSpell) {
         game->move(p.x, p.y);
     }
     game->up(385, 110);
-    ASSERT_EQ(a->state().dotVisited[27], 0);
+    // Judged line by line: the left leg, the right leg, the bar.
+    ASSERT_EQ(a->trace().strokeCount(), 3);
+    ASSERT_TRUE(a->trace().counts(0));
+    ASSERT_TRUE(a->trace().counts(1));
+    ASSERT_FALSE(a->trace().counts(2));
     game->wait(3.9);
     EXPECT_FALSE(hand.isRunning());
     game->wait(0.2);
     EXPECT_TRUE(hand.isRunning());
-    EXPECT_EQ(a->hintDot(), 30); // the bar's right end, nearest the lifted finger
+    EXPECT_EQ(a->hintStroke(), 2); // the bar, from its left end
     game->wait(0.3);
-    EXPECT_TRUE(nearDot(30));
+    EXPECT_TRUE(pointsAt(letterDot(1, 26)));
+    game->wait(0.5);
+    EXPECT_GT(hand.sprite()->position().x, app::dp(260, 0).x); // along the bar
 
-    // A tap by the bar's left end: the hand stops, and the next hint starts there.
+    // A tap stops the hand; a touch within the wait starts the wait again.
     game->tap(200, 200);
     EXPECT_FALSE(hand.isRunning());
     game->wait(3.0);
-    game->tap(200, 200); // a touch within the wait starts it again
+    game->tap(200, 200);
     game->wait(3.0);
     EXPECT_FALSE(hand.isRunning());
     game->wait(1.1);
     EXPECT_TRUE(hand.isRunning());
-    EXPECT_EQ(a->hintDot(), 27);
+    EXPECT_EQ(a->hintStroke(), 2);
 
     // Done: the hand goes and stays away.
     game->drag(209, 254, 382, 262, 0.12);

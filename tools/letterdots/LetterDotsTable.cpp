@@ -44,7 +44,32 @@ std::string tableSource(const assetgen::LetterStrokes& s) {
         }
         out << "    }},\n";
     }
-    out << "}};\n";
+    out << "}};\n\n";
+
+    // Every letter's strokes, flattened, for judging a trace (LetterTrace.h).
+    out << "const eng::Vec2 kLetterStrokePoints[] = {\n";
+    std::vector<std::string> spans;
+    int first = 0;
+    for (int letter = 1; letter <= kLetterCount; ++letter) {
+        for (const auto& stroke : s.strokes(letter)) {
+            out << "    // " << kLetters[letter - 1] << "\n";
+            for (const auto& p : stroke) {
+                std::snprintf(buf, sizeof buf, "    {%.6ff, %.6ff},\n", p.x, p.y);
+                out << buf;
+            }
+            const int count = static_cast<int>(stroke.size());
+            std::snprintf(buf, sizeof buf, "    {%d, %d, %d},\n", letter, first, count);
+            spans.push_back(buf);
+            first += count;
+        }
+    }
+    out << "};\n\n"
+           "const LetterStrokeSpan kLetterStrokeSpans[] = {\n";
+    for (const auto& span : spans)
+        out << span;
+    out << "};\n\n"
+           "const int kLetterStrokeSpanCount = "
+        << spans.size() << ";\n";
     return out.str();
 }
 

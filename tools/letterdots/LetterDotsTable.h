@@ -5,7 +5,8 @@
 // checks that it is current.
 //
 // Sampling: 32 points spread evenly by arc length over the letter's strokes; C is sampled
-// with 31 points and repeats its last one, so that its dots 30 and 31 share a point.
+// with 31 points and repeats its last one, so that its dots 30 and 31 share a point. The file
+// also holds every letter's strokes, flattened, by which the game judges a trace.
 
 #include "tools/assetgen/LetterStrokes.h"
 
