@@ -46,6 +46,8 @@ const char* usage() {
            "  --verbose              also show the debug log lines (each touch position)\n"
            "  --frames N             stop after N frames\n"
            "  --quit-after S         stop at virtual time S\n"
+           "  --start NAME           start at this registered screen instead of the splash\n"
+           "                         (PhysicsDemo, the physics demo, is reached only so)\n"
            "  --tour S               show the next screen (and character) every S seconds\n"
            "  --frame-report         print the frame times and the HTTP client's part in them\n"
            "  --autoplay [DIR]       play through every screen without a window, one\n"
@@ -115,6 +117,10 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& er
                 return false;
             }
             o.tour = v;
+        } else if (a == "--start") {
+            if (!need(1)) return false;
+            o.start = args[++i]; // the program checks the name against the screens
+
         } else if (a == "--frame-report") {
             o.frameReport = true;
         } else if (a == "--autoplay") {

@@ -22,6 +22,7 @@ struct Options {
     std::vector<std::pair<double, std::string>> shots; // virtual time, PNG file
     long frames = -1;                                  // stop after this many frames (-1: no limit)
     double quitAfter = -1;                             // stop at this virtual time (-1: no limit)
+    std::string start;        // a registered screen to start at ("" : the splash)
     double tour = -1;         // > 0: show the next registered screen every this many seconds
     bool frameReport = false; // print frame times (and the HTTP client's part) at the end
     bool verbose = false;     // show the debug log lines too

@@ -138,6 +138,11 @@ int runGame(const desktop::Options& o) {
         prompt.loadWords(engine->resources().find(desktop::LeavePrompt::kWords));
     }
     app::nativeInit(*engine, fw, fh);
+    if (!o.start.empty()) {
+        // As the scripted runner starts a screen: the splash's first frame, then the screen.
+        engine->frame(engine->director().frameInterval());
+        app::changeScreen(o.start);
+    }
 
     auto shots = o.shots;
     std::stable_sort(shots.begin(), shots.end(),
@@ -238,6 +243,14 @@ int main(int argc, char** argv) {
     if (o.help) {
         std::fputs(desktop::usage(), stdout);
         return 0;
+    }
+    if (!o.start.empty() && !app::hasScreen(o.start)) {
+        std::string names;
+        for (const std::string& name : app::screenNames())
+            names += " " + name;
+        std::fprintf(stderr, "littlehabits: --start: no screen is named '%s'; the screens:%s\n",
+                     o.start.c_str(), names.c_str());
+        return 2;
     }
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "littlehabits: SDL does not start: %s\n", SDL_GetError());

@@ -104,7 +104,10 @@ void start() {
     engine.director().setFrameSize(
         {static_cast<float>(g.page->width()), static_cast<float>(g.page->height())});
     char startScreen[64] = {};
-    if (habits_page_start(startScreen, sizeof startScreen) && app::hasScreen(startScreen)) {
+    const bool wantsStart = habits_page_start(startScreen, sizeof startScreen) != 0;
+    if (wantsStart && !app::hasScreen(startScreen))
+        eng::logf("start: no screen is named '%s'; the game starts at the splash", startScreen);
+    if (wantsStart && app::hasScreen(startScreen)) {
         // As the scripted runner starts a screen: the splash's first frame, then the screen.
         engine.frame(engine.director().frameInterval());
         if (int c = habits_page_character(); c >= 1 && c <= 4) SelectedCharacter = c;

@@ -77,6 +77,11 @@
     },
   });
 
+  // ?start=NAME starts the game at that registered screen (?start=PhysicsDemo: the
+  // physics demo, which no screen leads to).
+  const start = new URLSearchParams(window.location.search).get('start');
+  if (start && typeof Module.habitsStart !== 'string') Module.habitsStart = start;
+
   readConfig().then((config) => {
     const analytics = (config && config.analytics) || {};
     // The program reads these as its environment.

@@ -33,8 +33,8 @@ bool isBackend(const std::string& layer) {
     return layer.rfind("engine/", 0) == 0;
 }
 
-const std::set<std::string> kGame = {"app",        "screens",   "puppet",  "frame",
-                                     "activities", "minigames", "platform"};
+const std::set<std::string> kGame = {"app",        "screens",   "puppet",   "frame",
+                                     "activities", "minigames", "platform", "physics"};
 
 // Which layers each layer's quoted includes may name (besides its own).
 const std::map<std::string, std::set<std::string>> kMayUse = {
@@ -46,6 +46,9 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"screens", {"engine", "app", "platform", "puppet", "frame"}},
     {"activities", {"engine", "app", "platform", "puppet", "frame", "screens"}},
     {"minigames", {"engine", "app", "platform", "puppet", "frame", "screens"}},
+    // The physics demo: a screen on Box2D (a library below the engine, wrapped with its
+    // portable float functions in third_party/).
+    {"physics", {"engine", "app", "platform", "frame", "third_party"}},
 };
 
 // Headers a layer may not name although it may use their layer: the host bridge makes no
@@ -69,7 +72,7 @@ const std::set<std::string>& screenStems() {
     static const std::set<std::string> stems = [] {
         std::set<std::string> out;
         const fs::path root = HABITS_SOURCE_DIR;
-        for (const char* top : {"screens", "activities", "minigames"}) {
+        for (const char* top : {"screens", "activities", "minigames", "physics"}) {
             for (const auto& e : fs::directory_iterator(root / top)) {
                 if (e.path().extension() != ".cpp") continue;
                 std::ifstream in(e.path());
@@ -150,8 +153,8 @@ TEST(Layering, SourceTreeKeepsItsLayers) {
     const fs::path root = HABITS_SOURCE_DIR;
     std::vector<std::string> found;
     int files = 0;
-    for (const char* top :
-         {"engine", "app", "screens", "puppet", "frame", "activities", "minigames", "platform"}) {
+    for (const char* top : {"engine", "app", "screens", "puppet", "frame", "activities",
+                            "minigames", "platform", "physics"}) {
         for (const auto& e : fs::recursive_directory_iterator(root / top)) {
             const std::string ext = e.path().extension().string();
             if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
@@ -209,6 +212,10 @@ TEST(Layering, RulesCatchEachKindOfBreach) {
         {"puppet/CharacterRig.cpp", "#include \"screens/MainScreen.h\"", true},
         {"app/ScreenFlow.cpp", "#include \"screens/MainScreen.h\"", true},
         {"minigames/PlayArea_6Mini.cpp", "#include \"tools/runner/lib/Runner.h\"", true},
+        {"physics/PhysicsDemo.cpp", "#include \"screens/MainScreen.h\"", true},
+        {"physics/PhysicsDemo.cpp", "#include \"third_party/box2d_portable_math.h\"", false},
+        {"screens/MainScreen.cpp", "#include \"physics/PhysicsDemo.h\"", true},
+        {"engine/Node.cpp", "#include \"physics/BoxWorld.h\"", true},
     };
     for (const Row& r : rows) {
         const auto v = violations(r.path, std::string(r.include) + "\n");

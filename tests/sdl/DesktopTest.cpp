@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--frames", "x"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--tour", "1", "--frame-report"}, true, 1024, 768, 0, false, "out/autoplay"},
         ArgsCase{{"--tour", "0"}, false, 0, 0, 0, false, ""},
+        ArgsCase{{"--start", "PhysicsDemo"}, true, 1024, 768, 0, false, "out/autoplay"},
+        ArgsCase{{"--start"}, false, 0, 0, 0, false, ""},
         ArgsCase{{"--verbose", "--portrait"}, true, 768, 1024, 0, false, "out/autoplay", true},
         ArgsCase{{"--fullscreen"}, false, 0, 0, 0, false, ""}),
     [](const auto& info) { return argsName(info.param.args); });

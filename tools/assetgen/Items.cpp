@@ -881,9 +881,32 @@ void drop(Pic& pic) {
     fillOnly(cr, pal::white);
 }
 
+// A toy box for the physics demo in one of the palette's colours: a rounded block with a
+// lighter face, a shine and a star, so that its turning shows.
+void toyBox(Pic& pic) {
+    cairo_t* cr = pic.cr;
+    const std::string name = pic.p().str("color");
+    Rgb base = pal::blue;
+    if (name == "red") base = pal::red;
+    if (name == "orange") base = pal::orange;
+    if (name == "yellow") base = pal::yellow;
+    if (name == "green") base = pal::green;
+    if (name == "purple") base = pal::purple;
+    const double w = pic.w, h = pic.h, lw = 4;
+    roundRectPath(cr, lw / 2, lw / 2, w - lw, h - lw, w * 0.12);
+    fillOutline(cr, shade(base, -0.25), lw);
+    roundRectPath(cr, w * 0.12, h * 0.12, w * 0.76, h * 0.76, w * 0.08);
+    fillOnly(cr, base);
+    roundRectPath(cr, w * 0.18, h * 0.16, w * 0.5, h * 0.1, h * 0.05);
+    fillOnly(cr, withAlpha(pal::white, 0.45));
+    starPath(cr, w / 2, h * 0.54, w * 0.22, w * 0.1, 5);
+    fillOutline(cr, shade(base, 0.55), 3);
+}
+
 } // namespace
 
 void registerItemKinds(KindTable& kinds) {
+    kinds["toy_box"] = toyBox;
     kinds["dish"] = dishPicture;
     kinds["toothpaste"] = toothpaste;
     kinds["toothbrush"] = toothbrush;

@@ -499,9 +499,26 @@ void splash(Pic& pic) {
     drawText(cr, "games for little ones", small, tx, portrait ? h * 0.63 : h * 0.45, w * 0.5, 44);
 }
 
+// The physics demo: sky, a few clouds and a grass ground whose top edge is the world's
+// ground (design y 48, row 720).
+void physicsBg(Pic& pic) {
+    cairo_t* cr = pic.cr;
+    setVerticalGradient(cr, 0, pal::skyDeep, 720, hex(0xe6f6ff));
+    cairo_paint(cr);
+    cloud(cr, 180, 150, 1.1);
+    cloud(cr, 560, 90, 0.8);
+    cloud(cr, 860, 190, 1.0);
+    fillRect(cr, 0, 720, 1024, 48, pal::grassDeep);
+    fillRect(cr, 0, 720, 1024, 10, pal::grass);
+    cairo_move_to(cr, 0, 720);
+    cairo_line_to(cr, 1024, 720);
+    strokeOnly(cr, pal::outline, 3);
+}
+
 } // namespace
 
 void registerSceneKinds(KindTable& kinds) {
+    kinds["physics_bg"] = physicsBg;
     kinds["kitchen_bg"] = kitchenBg;
     kinds["kitchen_fg"] = kitchenFg;
     kinds["bath_bg"] = bathBg;

@@ -136,6 +136,11 @@ if [ "${1:-}" = "--one" ]; then
         brush) tone "$tmp/a.wav" 1.6 whitenoise bandpass 3500 2000 tremolo 7 85 fade 0.05 1.6 0.05 vol 0.6 ;;
         running_water)
             tone "$tmp/a.wav" 3 pinknoise bandpass 900 800 tremolo 4 20 fade 0.1 3 0.1 vol 0.7 ;;
+        thud)
+            # A box landing: a short falling low tone under a puff of low noise.
+            tone "$tmp/t.wav" 0.2 sine 120:45 fade 0.002 0.2 0.17
+            tone "$tmp/n.wav" 0.07 brownnoise lowpass 500 fade 0.001 0.07 0.06
+            sox -V1 -m "$tmp/t.wav" "$tmp/n.wav" "$tmp/a.wav" ;;
         page) tone "$tmp/a.wav" 0.45 pinknoise bandpass 1500 1200 fade 0.05 0.45 0.3 ;;
         *)
             echo "gen_sounds: $name: unknown effect '$arg'" >&2
