@@ -4,13 +4,15 @@
 // The C libraries differ in their last bits (glibc against emscripten's musl-based libm),
 // and a physics step feeds every such bit back into the next one, so a world stepped on
 // the web drifts away from the same world on a phone. These use only float additions,
-// multiplications, divisions and conversions, which IEEE 754 rounds the same everywhere
-// as long as the compiler fuses nothing (the tree builds with -ffp-contract=off).
+// multiplications, divisions and conversions (and floor and ldexp, which are exact), which
+// IEEE 754 rounds the same everywhere as long as the compiler fuses nothing (the tree
+// builds with -ffp-contract=off).
 //
-// Accuracy: within 2 float ulps of the true value for angles up to 10^5 radians (a range
-// reduction in three parts, then the classic single-precision minimax polynomials).
-// Beyond 10^7 radians a float angle has no fraction left; sine and cosine return 0 and 1
-// there rather than noise.
+// Accuracy, measured against double precision: sine and cosine within 1.6 float ulps (an
+// absolute 8e-8 near their zeros) for angles up to 10^4 radians, where the three-part range
+// reduction holds; at 10^5 radians an absolute 1e-6. Arc tangent within 3.1 ulps, the
+// exponential within 1 ulp. Beyond 10^7 radians a float angle has no fraction left; sine
+// and cosine return 0 and 1 there rather than noise.
 
 #include <cmath>
 #include <cstdint>

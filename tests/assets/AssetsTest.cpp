@@ -126,8 +126,8 @@ std::string fmt(const char* pattern, int a, int b = 0) {
 
 TEST(AssetManifest, ListsEveryKindOfResource) {
     Manifest m = readManifest();
-    EXPECT_EQ(m.pictures.size(), 520u);
-    EXPECT_EQ(m.sounds.size(), 102u);
+    EXPECT_EQ(m.pictures.size(), 527u);
+    EXPECT_EQ(m.sounds.size(), 103u);
     EXPECT_EQ(m.particles.size(), 8u);
 }
 
@@ -776,7 +776,7 @@ TEST(AssetSounds, EachKindLiesInItsLoudnessBand) {
         if (kind == "music") loudestMusic = std::max(loudestMusic, r.lufs);
         ++measured;
     }
-    EXPECT_EQ(measured, 102);
+    EXPECT_EQ(measured, 103);
     // As played, the music lies well under every voice.
     EXPECT_LE(loudestMusic + musicVolumeDb, quietestVoice - 10);
 }

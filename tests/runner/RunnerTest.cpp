@@ -229,18 +229,22 @@ TEST(RunnerMonkey, FromTheSplashVisitsEveryScreen) {
     Outcome r = run("monkey 20000 1\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> seen = scenes(r);
-    for (const std::string& screen : app::screenNames())
+    for (const std::string& screen : app::screenNames()) {
+        // No screen leads to the physics demo: it is started by name only.
+        if (screen == "PhysicsDemo") continue;
         EXPECT_NE(std::find(seen.begin(), seen.end(), screen), seen.end())
             << screen << " never reached";
+    }
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "PhysicsDemo"), seen.end());
 }
 
 // Random play started on each registered screen, with each character, ends without a
 // crash; every screen of the game is registered.
 TEST(RunnerMonkey, EveryScreenSurvives) {
     const std::vector<std::string> game = {
-        "SplashActivity",   "MainScreen",          "Character_Selection",
-        "PlayArea_1",       "PlayArea_2Brush",     "PlayArea_3Wash",
-        "PlayArea_4Toilet", "PlayArea_5Mini_Main", "PlayArea_6Mini"};
+        "SplashActivity",  "MainScreen",     "Character_Selection", "PlayArea_1",
+        "PlayArea_2Brush", "PlayArea_3Wash", "PlayArea_4Toilet",    "PlayArea_5Mini_Main",
+        "PlayArea_6Mini",  "PhysicsDemo"};
     const std::vector<std::string> registered = app::screenNames();
     for (const std::string& screen : game)
         EXPECT_TRUE(app::hasScreen(screen)) << screen << " is not registered";
