@@ -120,6 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--fullscreen"}, false, 0, 0, 0, false, ""}),
     [](const auto& info) { return argsName(info.param.args); });
 
+TEST(DesktopArgs, StartNamesTheFirstScreen) {
+    desktop::Options o;
+    std::string error;
+    EXPECT_TRUE(o.start.empty());
+    ASSERT_TRUE(desktop::parseArgs({"--start", "PhysicsDemo", "--seed", "3"}, o, error)) << error;
+    EXPECT_EQ(o.start, "PhysicsDemo");
+    EXPECT_EQ(o.seed, 3u);
+}
+
 TEST(DesktopLog, ShowsDebugLinesOnlyWhenVerbose) {
     for (bool verbose : {false, true}) {
         SCOPED_TRACE(verbose ? "verbose" : "quiet");
