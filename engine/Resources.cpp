@@ -297,8 +297,10 @@ std::optional<std::string> Resources::readFile(std::string_view name, std::strin
                       std::to_string(maxBytes) + " allowed");
     in.seekg(0);
     std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), size);
-    if (in.gcount() != size || in.bad()) return refuse("");
+    // maxBytes bounds size, so it fits a std::streamsize on a 32-bit target too.
+    const auto want = static_cast<std::streamsize>(size);
+    in.read(text.data(), want);
+    if (in.gcount() != want || in.bad()) return refuse("");
     return text;
 }
 
