@@ -12,12 +12,18 @@
 //                      llvmpipe on a machine without a GPU); needs a display
 //   naive SDL          bench_naive_sdl: a separate program with no engine code, the same
 //                      quads as SDL_RenderCopyEx calls with RGBA textures
-//   floor              the same number of blended pixels through a plain vectorised loop
+//   blend SSE2         references, not floors: the same number of blended pixels through a
+//   blend AVX2         plain loop, four pixels a step (SSE2, the x86-64 baseline) and eight
+//                      (AVX2, where the processor has it)
+//   one-frame write    the frame's pixels written once (a copy of a frame): what no
+//                      renderer can beat
 // The busiest frame is measured twice: the one that blends the most pixels and the one with
 // the most quads. Figures are per frame in milliseconds (p50 / p99), with each one's p50
-// against the floor's, which does not depend on the machine.
+// against the SSE2 blend's and against the one-frame write's.
 //
-//   bench_render [--reps N] [--naive PATH] SCRIPT...
+//   bench_render [--reps N] [--naive PATH] [--sizes WxH,...] [--growth] SCRIPT...
+//   --growth: the engine's renderer alone on both frames at eight screen sizes, in ns per
+//   window pixel against 1024x768's.
 
 #include "VisitScripts.h"
 
@@ -29,7 +35,7 @@
 #include "tools/runner/lib/Runner.h"
 
 #include <SDL.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -288,7 +294,7 @@ class SdlOpenGl {
     std::string why_, name_;
 };
 
-// --- The floor: blending as many pixels with a plain loop -------------------------------
+// --- The references: blending as many pixels with a plain loop, writing a frame once -----
 
 // Premultiplied "over", d = s + d * (255 - sa) / 255 per channel, four pixels a step with
 // SSE2 (the x86-64 baseline).
@@ -320,17 +326,54 @@ __attribute__((noinline)) void blendRow(uint32_t* __restrict d, const uint32_t* 
     }
 }
 
+// The same blend eight pixels a step.
+__attribute__((noinline, target("avx2"))) void blendRowAvx2(uint32_t* __restrict d,
+                                                            const uint32_t* __restrict s, int n) {
+    const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255),
+                  k128 = _mm256_set1_epi16(128);
+    auto half = [&](__m256i s16, __m256i d16) __attribute__((target("avx2"))) {
+        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(k255, a)), k128);
+        t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+        return _mm256_add_epi16(s16, t);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i lo = half(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+        __m256i hi = half(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    if (i < n) blendRow(d + i, s + i, n - i);
+}
+
+bool haveAvx2() {
+    return __builtin_cpu_supports("avx2");
+}
+
 double floorFrame(std::vector<uint32_t>& dst, const std::vector<uint32_t>& src, int w,
-                  double pixels) {
+                  double pixels, bool avx2 = false) {
     auto t0 = Clock::now();
     long left = std::lround(pixels);
     size_t rows = dst.size() / static_cast<size_t>(w), row = 0;
     while (left > 0) {
         int n = static_cast<int>(std::min<long>(left, w));
-        blendRow(&dst[row * w], &src[row * w], n);
+        if (avx2)
+            blendRowAvx2(&dst[row * w], &src[row * w], n);
+        else
+            blendRow(&dst[row * w], &src[row * w], n);
         left -= n;
         row = (row + 1) % rows;
     }
+    return msSince(t0);
+}
+
+// One frame's pixels written once, as a copy.
+double writeFrame(std::vector<uint32_t>& dst, const std::vector<uint32_t>& src) {
+    auto t0 = Clock::now();
+    std::memcpy(dst.data(), src.data(), dst.size() * sizeof(uint32_t));
+    asm volatile("" : : "r"(dst.data()) : "memory");
     return msSince(t0);
 }
 
@@ -398,7 +441,7 @@ struct Row {
 void measureSize(const Script& script, const Busiest& b, int w, int h, int reps,
                  const std::string& naive, std::vector<Row>& rows, bool others = true) {
     const int kWarm = 30, kFrozen = 100;
-    std::vector<double> total, update, frozen, soft, gl, floorMs;
+    std::vector<double> total, update, frozen, soft, gl, floorMs, avxMs, writeMs;
     double pixels = 0;
     std::string glWhy;
     for (int rep = 0; rep < reps; ++rep) {
@@ -478,6 +521,14 @@ void measureSize(const Script& script, const Busiest& b, int w, int h, int reps,
             floorFrame(dst, src, w, pixels);
             for (int i = 0; i < kFrozen; ++i)
                 floorMs.push_back(floorFrame(dst, src, w, pixels));
+            if (haveAvx2()) {
+                floorFrame(dst, src, w, pixels, true);
+                for (int i = 0; i < kFrozen; ++i)
+                    avxMs.push_back(floorFrame(dst, src, w, pixels, true));
+            }
+            writeFrame(dst, src);
+            for (int i = 0; i < kFrozen; ++i)
+                writeMs.push_back(writeFrame(dst, src));
             if (!naive.empty()) {
                 std::string dir =
                     std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
@@ -504,10 +555,13 @@ void measureSize(const Script& script, const Busiest& b, int w, int h, int reps,
     rows.insert(rows.begin() + 2, {"pixman (engine)", stats(frozen), "chosen"});
     rows.insert(rows.begin() + 3, {"SDL soft native", stats(soft), "ARGB8888, pre-scaled copies"});
     rows.insert(rows.begin() + 4, {"SDL OpenGL", stats(gl), glWhy});
-    rows.push_back({"floor", stats(floorMs), "plain loop, same blended pixels"});
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f M blended pixels", pixels / 1e6);
-    rows.back().note += std::string(", ") + buf;
+    rows.push_back({"blend AVX2", stats(avxMs),
+                    haveAvx2() ? "eight pixels a step" : "not measured: no AVX2 here"});
+    rows.push_back({"one-frame write", stats(writeMs), "the frame's pixels copied once"});
+    rows.push_back(
+        {"blend SSE2", stats(floorMs), std::string("plain loop, same blended pixels, ") + buf});
 }
 
 // The engine's renderer on both busiest frames at the screen sizes of tablets and desktops,
@@ -611,21 +665,23 @@ int main(int argc, char** argv) {
                     b == &byPixels ? "most pixels" : "most quads", scripts[b->script].file.c_str(),
                     b->frame, b->time, b->screen.c_str(), b->load.quads, b->load.pixels / 1e6,
                     b->load.pixels / (1024.0 * 768.0), b->load.scaled / 1e6);
-        std::printf("%-10s %-18s %8s %8s %9s  %s\n", "size", "renderer", "p50 ms", "p99 ms",
-                    "p50/floor", "note");
+        std::printf("%-10s %-18s %8s %8s %9s %9s  %s\n", "size", "renderer", "p50 ms", "p99 ms",
+                    "/SSE2", "/write", "note");
         for (auto [w, h] : sizes) {
             std::vector<Row> rows;
             measureSize(scripts[b->script], *b, w, h, reps, naive, rows);
-            double fl = rows.back().s.p50;
+            double sse = rows.back().s.p50, write = rows[rows.size() - 2].s.p50;
             for (const Row& r : rows) {
-                char ratio[32] = "-";
-                if (r.s.n > 0 && fl > 0) std::snprintf(ratio, sizeof ratio, "%.2f", r.s.p50 / fl);
+                char ratio[32] = "-", toWrite[32] = "-";
+                if (r.s.n > 0 && sse > 0) std::snprintf(ratio, sizeof ratio, "%.2f", r.s.p50 / sse);
+                if (r.s.n > 0 && write > 0)
+                    std::snprintf(toWrite, sizeof toWrite, "%.1f", r.s.p50 / write);
                 if (r.s.n > 0)
-                    std::printf("%4dx%-5d %-18s %8.2f %8.2f %9s  %s\n", w, h, r.what.c_str(),
-                                r.s.p50, r.s.p99, ratio, r.note.c_str());
+                    std::printf("%4dx%-5d %-18s %8.2f %8.2f %9s %9s  %s\n", w, h, r.what.c_str(),
+                                r.s.p50, r.s.p99, ratio, toWrite, r.note.c_str());
                 else
-                    std::printf("%4dx%-5d %-18s %8s %8s %9s  %s\n", w, h, r.what.c_str(), "-", "-",
-                                "-", r.note.c_str());
+                    std::printf("%4dx%-5d %-18s %8s %8s %9s %9s  %s\n", w, h, r.what.c_str(), "-",
+                                "-", "-", "-", r.note.c_str());
             }
             std::fflush(stdout);
         }

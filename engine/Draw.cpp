@@ -211,4 +211,19 @@ std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& 
     return out;
 }
 
+size_t firstUnhidden(const std::vector<DrawQuad>& quads, const AffineTransform& worldToPixels,
+                     float x0, float y0, float x1, float y1,
+                     const std::function<bool(const Picture&)>& opaque) {
+    for (size_t i = quads.size(); i-- > 0;) {
+        const DrawQuad& q = quads[i];
+        if (!q.picture || q.additive || q.color.a < 1 || q.w <= 0 || q.h <= 0) continue;
+        AffineTransform m = worldToPixels * q.toWorld;
+        if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) continue; // turned
+        Rect b = m.applyToRect(Rect(0, 0, q.w, q.h));
+        if (b.minX() > x0 || b.minY() > y0 || b.maxX() < x1 || b.maxY() < y1) continue;
+        if (opaque(*q.picture)) return i;
+    }
+    return 0;
+}
+
 } // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/Picture.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace eng {
@@ -41,6 +42,14 @@ std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& 
 // system's parent.
 void collectDrawList(const Node& root, std::vector<DrawQuad>& out,
                      const AffineTransform& base = AffineTransform::identity());
+
+// The first of `quads` that is not hidden: the last one that covers the whole pixel
+// rectangle (x0, y0)-(x1, y1) under `worldToPixels` with a picture without a transparent
+// texel (`opaque` says which), upright, at full opacity and not added; 0 when none does.
+// What lies under it need not be drawn.
+size_t firstUnhidden(const std::vector<DrawQuad>& quads, const AffineTransform& worldToPixels,
+                     float x0, float y0, float x1, float y1,
+                     const std::function<bool(const Picture&)>& opaque);
 
 enum class Sampling { Bilinear, Nearest };
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,57 @@ namespace {
 
 constexpr size_t kMaxBody = 8u << 20;
 
-std::once_flag gCurlInit;
+// libcurl is loaded by the worker when the first request is sent, not linked: a game
+// without an analytics endpoint sends nothing, and its start-up does not load libcurl and
+// the thirty-odd libraries it brings (TLS, Kerberos, LDAP...).
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    std::string error; // why it could not be loaded; "" once loaded
+};
+
+std::once_flag gCurlLoad;
+CurlApi gCurl;
+
+template <class F> bool bind(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, name));
+    return out != nullptr;
+}
+
+// The loaded library, or null with gCurl.error set: every request then fails with it.
+const CurlApi* curlApi() {
+    std::call_once(gCurlLoad, [] {
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            gCurl.error = std::string("libcurl cannot be loaded: ") + (why ? why : "not found");
+            return;
+        }
+        CurlApi api;
+        if (!bind(lib, "curl_global_init", api.globalInit) ||
+            !bind(lib, "curl_easy_init", api.init) || !bind(lib, "curl_easy_setopt", api.setopt) ||
+            !bind(lib, "curl_easy_perform", api.perform) ||
+            !bind(lib, "curl_easy_getinfo", api.getinfo) ||
+            !bind(lib, "curl_easy_cleanup", api.cleanup) ||
+            !bind(lib, "curl_easy_strerror", api.strerror)) {
+            gCurl.error = "libcurl lacks a function it needs";
+            return;
+        }
+        if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            gCurl.error = "libcurl cannot start";
+            return;
+        }
+        gCurl = api;
+    });
+    return gCurl.error.empty() ? &gCurl : nullptr;
+}
 
 struct Transfer {
     std::string body;
@@ -44,7 +95,6 @@ CurlHttpClient::CurlHttpClient() : CurlHttpClient(Timeouts{}) {}
 
 CurlHttpClient::CurlHttpClient(Timeouts t, size_t maxPending)
     : timeouts_(t), maxPending_(std::max<size_t>(1, maxPending)) {
-    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     worker_ = std::thread([this] { run(); });
 }
 
@@ -121,7 +171,12 @@ void CurlHttpClient::run() {
 HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
     HttpResponse r;
     r.tag = request.tag;
-    CURL* c = curl_easy_init();
+    const CurlApi* api = curlApi();
+    if (!api) {
+        r.error = gCurl.error;
+        return r;
+    }
+    CURL* c = api->init();
     if (!c) {
         r.error = "cannot start a transfer";
         return r;
@@ -129,43 +184,41 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
     char errbuf[CURL_ERROR_SIZE] = {0};
     Transfer t;
     t.stopping = &stopping_;
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    api->setopt(c, CURLOPT_URL, request.url.c_str());
+    api->setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    api->setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    api->setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    api->setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
+    api->setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
+    api->setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    api->setopt(c, CURLOPT_WRITEDATA, &t);
+    api->setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api->setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api->setopt(c, CURLOPT_XFERINFODATA, &t);
     if (request.method == "POST") {
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
-        curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        api->setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+        api->setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
     } else if (request.method != "GET" && !request.method.empty()) {
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        api->setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (!request.body.empty()) {
-            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
-            curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+            api->setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+            api->setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
         }
     }
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = api->perform(c);
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_cleanup(c);
+    api->getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    api->cleanup(c);
 
     r.code = code;
     r.body = std::move(t.body);
     if (rc != CURLE_OK) {
-        r.error = t.tooLarge  ? "response body too large"
-                  : errbuf[0] ? errbuf
-                              : curl_easy_strerror(rc);
+        r.error = t.tooLarge ? "response body too large" : errbuf[0] ? errbuf : api->strerror(rc);
     } else if (code < 200 || code >= 300) {
         r.error = "HTTP status " + std::to_string(code);
     } else {

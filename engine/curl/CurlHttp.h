@@ -1,6 +1,7 @@
 #pragma once
-// HTTP client over libcurl on one worker thread. Requests queue up and are sent one at
-// a time with connect and total timeouts; each answer is handed to the poster the engine
+// HTTP client over libcurl on one worker thread, which loads libcurl when the first
+// request is sent (a program that sends nothing never loads it). Requests queue up and are sent one
+// at a time with connect and total timeouts; each answer is handed to the poster the engine
 // attached, which runs it on the engine's thread. Destroying the client aborts the
 // request in flight and stops the worker; unanswered callbacks are dropped (on the
 // destroying thread, so whatever they hold is released there). At most `maxPending`

@@ -61,6 +61,7 @@ WebGlRenderer::Texture& WebGlRenderer::Texture::operator=(Texture&& o) noexcept 
     if (this != &o) {
         if (id) glDeleteTextures(1, &id);
         id = o.id;
+        opaque = o.opaque;
         o.id = 0;
     }
     return *this;
@@ -81,6 +82,7 @@ WebGlRenderer::~WebGlRenderer() {
 void WebGlRenderer::setOutputSize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    area_ = {0, 0, width_, height_};
 }
 
 bool WebGlRenderer::restore() {
@@ -138,12 +140,15 @@ bool WebGlRenderer::makeObjects() {
     return true;
 }
 
-GLuint WebGlRenderer::textureFor(const Picture& picture) {
-    if (Texture* t = textures_.find(picture, frame_)) return t->id;
+const WebGlRenderer::Texture* WebGlRenderer::textureFor(const Picture& picture) {
+    if (Texture* t = textures_.find(picture, frame_)) return t;
     const Image& img = picture.image();
     if (img.width <= 0 || img.height <= 0 ||
         img.rgba.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4)
-        return 0;
+        return nullptr;
+    bool opaque = true;
+    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
+        opaque = img.rgba[i] == 255;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -155,7 +160,7 @@ GLuint WebGlRenderer::textureFor(const Picture& picture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  img.rgba.data());
-    return textures_.store(picture, Texture(id), frame_).id;
+    return &textures_.store(picture, Texture(id, opaque), frame_);
 }
 
 void WebGlRenderer::flush(GLuint texture, bool additive) {
@@ -199,12 +204,21 @@ void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
     glEnable(GL_BLEND);
     GLuint batchTexture = 0;
     bool batchAdditive = false;
-    for (const DrawQuad& q : quads) {
+    const size_t first =
+        firstUnhidden(quads, worldToPixels, static_cast<float>(area_.x),
+                      static_cast<float>(area_.y), static_cast<float>(area_.x + area_.w),
+                      static_cast<float>(area_.y + area_.h), [this](const Picture& p) {
+                          const Texture* t = textureFor(p);
+                          return t && t->opaque;
+                      });
+    for (size_t i = first; i < quads.size(); ++i) {
+        const DrawQuad& q = quads[i];
         if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
         GLuint tex = 0;
         if (q.picture) {
-            tex = textureFor(*q.picture);
-            if (!tex) continue;
+            const Texture* t = textureFor(*q.picture);
+            if (!t) continue;
+            tex = t->id;
         }
         if (!indices_.empty() && (tex != batchTexture || q.additive != batchAdditive ||
                                   vertices_.size() + 4 > kMaxBatchVertices))
@@ -236,6 +250,7 @@ void WebGlRenderer::drawFrame(Engine& engine) {
     Director& d = engine.director();
     PixelRect area = designArea(d, width_, height_);
     if (area.w <= 0 || area.h <= 0) return;
+    area_ = area;
     // GL's scissor box counts rows from the bottom.
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, height_ - area.y - area.h, area.w, area.h);
@@ -251,6 +266,7 @@ void WebGlRenderer::drawFrame(Engine& engine) {
         list_.push_back(black);
     }
     drawQuads(list_, worldToFrame(d));
+    area_ = {0, 0, width_, height_};
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -3,7 +3,8 @@
 // director shows as textured triangles, the full affine transform per vertex, tint and
 // opacity as vertex colour, "over" blending on straight alpha and additive blending for
 // additive particles (the blend modes of the desktop renderer), the design area
-// letter-boxed in black and the fade through black on top.
+// letter-boxed in black and the fade through black on top. What an opaque picture covering
+// the whole design area hides is not drawn (a software GL fills every pixel it is given).
 //
 // Needs a current WebGL context; after the context was lost and restored, restore()
 // makes its objects anew (pictures are uploaded again when next drawn).
@@ -51,21 +52,24 @@ class WebGlRenderer : public Renderer {
     // A GL texture name that deletes its texture when it goes.
     struct Texture {
         GLuint id = 0;
+        bool opaque = false; // no transparent texel: hides what lies under it
         Texture() = default;
-        explicit Texture(GLuint t) : id(t) {}
-        Texture(Texture&& o) noexcept : id(o.id) { o.id = 0; }
+        explicit Texture(GLuint t, bool o = false) : id(t), opaque(o) {}
+        Texture(Texture&& o) noexcept : id(o.id), opaque(o.opaque) { o.id = 0; }
         Texture& operator=(Texture&& o) noexcept;
         ~Texture();
     };
     bool makeObjects();
     void release();
-    GLuint textureFor(const Picture& picture);
+    // The picture's texture, uploaded when first asked; null when it has no pixels.
+    const Texture* textureFor(const Picture& picture);
     void flush(GLuint texture, bool additive);
 
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     GLint uViewport_ = -1, uTexture_ = -1;
     GLint aPos_ = -1, aUv_ = -1, aColor_ = -1;
     int width_ = 1, height_ = 1;
+    PixelRect area_{0, 0, 1, 1}; // what the frame shows: the design area, or the whole buffer
     TextureCache<Texture> textures_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;

@@ -131,9 +131,15 @@ bool WebPage::open() {
 void WebPage::resize() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    double dpr = emscripten_get_device_pixel_ratio();
-    int w = std::max(1, static_cast<int>(std::lround(cssW * dpr)));
-    int h = std::max(1, static_cast<int>(std::lround(cssH * dpr)));
+    // The drawing buffer: the canvas's CSS size times the device pixel ratio, taken at most
+    // twice, and smaller still where the game's 1024 x 768 layout would be drawn at more
+    // than twice its size in it. Browsers without a GPU fill every pixel in software, and a
+    // tablet's screen at three times shows no more than at two.
+    const double dpr = std::min(emscripten_get_device_pixel_ratio(), 2.0);
+    const double fit = std::min(cssW * dpr / 1024, cssH * dpr / 768);
+    const double k = fit > 2 ? 2 / fit : 1;
+    int w = std::max(1, static_cast<int>(std::lround(cssW * dpr * k)));
+    int h = std::max(1, static_cast<int>(std::lround(cssH * dpr * k)));
     if (w == width_ && h == height_) return;
     width_ = w;
     height_ = h;

@@ -242,3 +242,47 @@ TEST_F(Canvas, DumpRoundsToThreeDecimals) {
     EXPECT_EQ(child.find("bbox")->dump(), "[-3.765,-5,10,10]");
     EXPECT_EQ(child.find("screen"), nullptr);
 }
+
+// What an opaque picture covering the whole area hides is not drawn: the last quad that
+// covers it upright, opaque and at full opacity, and nothing else.
+TEST(FirstUnhidden, OnlyAnOpaqueUprightQuadOverTheWholeAreaHides) {
+    auto opaque = solidPicture("opaque", 4, 4, 10, 20, 30);
+    auto seeThrough = solidPicture("glass", 4, 4, 10, 20, 30, 254);
+    auto isOpaque = [&](const Picture& p) { return &p == opaque.get(); };
+    auto quad = [](const PicturePtr& p, float size,
+                   AffineTransform t = AffineTransform::identity()) {
+        DrawQuad q;
+        q.picture = p.get();
+        q.w = q.h = size;
+        q.toWorld = t;
+        return q;
+    };
+    struct Case {
+        const char* what;
+        DrawQuad top;
+        size_t want;
+    };
+    DrawQuad faint = quad(opaque, 100), added = quad(opaque, 100);
+    faint.color.a = 0.99f;
+    added.additive = true;
+    const Case cases[] = {
+        {"opaque, covering", quad(opaque, 100), 2},
+        {"opaque, larger than the area", quad(opaque, 140, AffineTransform::translation(-20, -20)),
+         2},
+        {"opaque, short of the area", quad(opaque, 99), 1},
+        {"transparent texels", quad(seeThrough, 100), 1},
+        {"not fully opaque", faint, 1},
+        {"added", added, 1},
+        {"turned", quad(opaque, 200, AffineTransform::rotation(10)), 1},
+    };
+    for (const Case& c : cases) {
+        // Under the case's quad: a small picture, then an opaque one covering the area.
+        std::vector<DrawQuad> quads = {quad(seeThrough, 10), quad(opaque, 100), c.top};
+        EXPECT_EQ(firstUnhidden(quads, AffineTransform::identity(), 0, 0, 100, 100, isOpaque),
+                  c.want)
+            << c.what;
+    }
+    EXPECT_EQ(firstUnhidden({quad(seeThrough, 100)}, AffineTransform::identity(), 0, 0, 100, 100,
+                            isOpaque),
+              0u);
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <optional>
 #include <thread>
 
@@ -77,6 +78,29 @@ TEST_F(Http, AnswersArriveInsideAFrameOnTheEngineThread) {
     EXPECT_EQ(a->response.body, "the body");
     EXPECT_EQ(a->response.tag, "POST test1");
     EXPECT_EQ(server.lastRequestLine(), "GET /collect?v=1&cd=Mainview HTTP/1.1");
+}
+
+// libcurl (and what it brings) is loaded by the first request, not at start-up: a game
+// without an analytics endpoint never loads it.
+TEST_F(Http, LibcurlIsLoadedByTheFirstRequest) {
+    auto loaded = [] {
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+            if (void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
+                dlclose(lib);
+                return true;
+            }
+        return false;
+    };
+    if (loaded()) GTEST_SKIP() << "an earlier test in this process loaded libcurl";
+    start();
+    frame();
+    EXPECT_FALSE(loaded());
+    LoopbackHttpServer server(LoopbackHttpServer::Mode::Ok, "the body");
+    std::optional<Answer> a;
+    send(server.url("/collect"), a);
+    ASSERT_TRUE(pumpUntil([&] { return a.has_value(); }));
+    EXPECT_TRUE(a->response.succeeded);
+    EXPECT_TRUE(loaded());
 }
 
 TEST_F(Http, FailuresAreReportedWithCodeAndErrorText) {

@@ -72,6 +72,27 @@ test('the page plays from the splash to a served dish', async (t) => {
   assert.deepStrictEqual(problems, []);
 });
 
+test('the drawing buffer holds the layout at most at twice its size', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const cases = [
+    {viewport: {width: 1024, height: 768, deviceScaleFactor: 3}, frame: [2048, 1536]},
+    {viewport: {width: 1600, height: 1200, deviceScaleFactor: 2}, frame: [2048, 1536]},
+    {viewport: {width: 1024, height: 768, deviceScaleFactor: 1}, frame: [1024, 768]},
+  ];
+  for (const c of cases) {
+    const {page, problems} = await h.openGame(browser, site.url, {viewport: c.viewport});
+    const view = await page.evaluate(() => window.littleHabits.query('view'));
+    assert.deepStrictEqual(view.frame, c.frame, JSON.stringify(c.viewport));
+    assert.deepStrictEqual(problems, []);
+    await page.close();
+  }
+});
+
 test('a wide high-density screen shows the design letter-boxed at its own pixels', async (t) => {
   const site = await h.serveSite();
   const browser = await h.launch();
