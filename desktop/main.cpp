@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,29 +29,53 @@ double msSince(uint64_t start) {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// Counts the HTTP client's time on the game thread: queueing a request and running its
-// answer.
+// The game thread's time in the HTTP client: in real time, and in the thread's own CPU
+// time (real time also counts the moments a busy machine gave the thread to others).
+struct HttpTime {
+    double ms = 0, cpuMs = 0;
+};
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Adds the time from its making to its end to `into`.
+struct HttpStopwatch {
+    explicit HttpStopwatch(HttpTime& into) : into_(into) {}
+    ~HttpStopwatch() {
+        into_.ms += msSince(start_);
+        into_.cpuMs += threadCpuMs() - cpu_;
+    }
+    HttpTime& into_;
+    uint64_t start_ = SDL_GetPerformanceCounter();
+    double cpu_ = threadCpuMs();
+};
+
+// Counts the HTTP client's time on the game thread: queueing a request, and running its
+// answer and freeing it (what the client posted, with the response it holds).
 class TimedHttp : public eng::HttpClient {
   public:
-    TimedHttp(std::unique_ptr<eng::HttpClient> inner, std::shared_ptr<double> ms)
-        : inner_(std::move(inner)), ms_(std::move(ms)) {}
+    TimedHttp(std::unique_ptr<eng::HttpClient> inner, std::shared_ptr<HttpTime> time)
+        : inner_(std::move(inner)), time_(std::move(time)) {}
     void send(eng::HttpRequest request, eng::HttpCallback done) override {
-        uint64_t start = SDL_GetPerformanceCounter();
-        inner_->send(std::move(request),
-                     [done = std::move(done), ms = ms_](const eng::HttpResponse& r) {
-                         uint64_t t = SDL_GetPerformanceCounter();
-                         if (done) done(r);
-                         *ms += msSince(t);
-                     });
-        *ms_ += msSince(start);
+        HttpStopwatch watch(*time_);
+        inner_->send(std::move(request), std::move(done));
     }
     void attach(std::function<void(std::function<void()>)> post) override {
-        inner_->attach(std::move(post));
+        inner_->attach([post = std::move(post), time = time_](std::function<void()> task) {
+            post([task = std::move(task), time]() mutable {
+                HttpStopwatch watch(*time);
+                task();
+                task = nullptr;
+            });
+        });
     }
 
   private:
     std::unique_ptr<eng::HttpClient> inner_;
-    std::shared_ptr<double> ms_;
+    std::shared_ptr<HttpTime> time_;
 };
 
 // Frame times in real time, from the start of a frame's event handling: to the end of
@@ -58,8 +83,8 @@ class TimedHttp : public eng::HttpClient {
 struct FrameStats {
     static constexpr double kBudgetMs = 1000.0 / 60;
     long frames = 0, updateOver = 0, over = 0, slowestFrame = 0;
-    double slowestUpdate = 0, slowest = 0, httpMax = 0, httpAll = 0;
-    void add(double updateMs, double ms, double httpMs) {
+    double slowestUpdate = 0, slowest = 0, httpMax = 0, httpAll = 0, httpCpuMax = 0;
+    void add(double updateMs, double ms, double httpMs, double httpCpuMs) {
         ++frames;
         if (updateMs > kBudgetMs) ++updateOver;
         if (ms > kBudgetMs) ++over;
@@ -69,15 +94,17 @@ struct FrameStats {
             slowestFrame = frames;
         }
         httpMax = std::max(httpMax, httpMs);
+        httpCpuMax = std::max(httpCpuMax, httpCpuMs);
         httpAll += httpMs;
     }
     void print(double seconds) const {
         std::fprintf(stderr,
                      "frame report: %ld frames in %.1f s; over %.1f ms: %ld updates, %ld whole "
                      "frames; slowest update %.2f ms, slowest frame %.2f ms (frame %ld); HTTP "
-                     "client on the game thread: at most %.3f ms in a frame, %.3f ms in all\n",
+                     "client on the game thread: at most %.3f ms in a frame (%.3f ms of CPU "
+                     "time), %.3f ms in all\n",
                      frames, seconds, kBudgetMs, updateOver, over, slowestUpdate, slowest,
-                     slowestFrame, httpMax, httpAll);
+                     slowestFrame, httpMax, httpCpuMax, httpAll);
     }
 };
 
@@ -115,7 +142,7 @@ int runGame(const desktop::Options& o) {
     desktop::WindowInput input;
     desktop::LeavePrompt prompt;
     desktop::DesktopLog* log = nullptr;
-    auto httpMs = std::make_shared<double>(0);
+    auto httpTime = std::make_shared<HttpTime>();
     eng::Services services = desktop::makeServices(
         o.dataDir, o.seed,
         [&input, &prompt, windowed] {
@@ -127,7 +154,7 @@ int runGame(const desktop::Options& o) {
         &log);
     log->setVerbose(o.verbose);
     if (o.frameReport)
-        services.http = std::make_unique<TimedHttp>(std::move(services.http), httpMs);
+        services.http = std::make_unique<TimedHttp>(std::move(services.http), httpTime);
     auto engine = std::make_unique<eng::Engine>(std::move(services));
     engine->decodePicturesAhead();
     int fw = o.width, fh = o.height;
@@ -161,7 +188,7 @@ int runGame(const desktop::Options& o) {
 
     while (!input.quit) {
         const uint64_t frameStart = SDL_GetPerformanceCounter();
-        const double httpBefore = *httpMs;
+        const HttpTime httpBefore = *httpTime;
         SDL_Event ev;
         while (windowed && SDL_PollEvent(&ev))
             desktop::handleWindowEvent(ev, w, *engine, prompt, fw, fh, input);
@@ -197,7 +224,9 @@ int runGame(const desktop::Options& o) {
             std::fprintf(stderr, "frame report: first frame shown\n");
             std::fflush(stderr);
         }
-        if (o.frameReport) stats.add(updateMs, msSince(frameStart), *httpMs - httpBefore);
+        if (o.frameReport)
+            stats.add(updateMs, msSince(frameStart), httpTime->ms - httpBefore.ms,
+                      httpTime->cpuMs - httpBefore.cpuMs);
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.quitAfter >= 0 && engine->time() + 1e-9 >= o.quitAfter) break;
         if (!windowed && o.frames < 0 && o.quitAfter < 0 && nextShot >= shots.size() &&

@@ -5,6 +5,9 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -14,6 +17,8 @@ namespace eng {
 namespace {
 
 constexpr size_t kMaxBody = 8u << 20;
+// What is kept of a failed answer's body (an error page): its start, for a log line.
+constexpr size_t kMaxFailedBody = 64u << 10;
 
 // libcurl is loaded by the worker when the first request is sent, not linked: a game
 // without an analytics endpoint sends nothing, and its start-up does not load libcurl and
@@ -144,6 +149,13 @@ void CurlHttpClient::send(HttpRequest request, HttpCallback done) {
 }
 
 void CurlHttpClient::run() {
+#if defined(__linux__)
+    // A batch thread is never run in place of the game thread when a request wakes it:
+    // otherwise each send() to an idle worker could leave the game thread waiting for
+    // its CPU in the middle of a frame.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     for (;;) {
         Job job;
         {
@@ -216,7 +228,6 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
     api->cleanup(c);
 
     r.code = code;
-    r.body = std::move(t.body);
     if (rc != CURLE_OK) {
         r.error = t.tooLarge ? "response body too large" : errbuf[0] ? errbuf : api->strerror(rc);
     } else if (code < 200 || code >= 300) {
@@ -224,6 +235,14 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
     } else {
         r.succeeded = true;
     }
+    // The answer is freed on the engine's thread: it gets no more memory than it needs
+    // (a body grown by doubling holds up to twice its size), and a failed answer only the
+    // start of its body; a body cut at the cap is no answer at all. Trimmed here, on the
+    // worker.
+    if (t.tooLarge) t.body.clear();
+    if (!r.succeeded && t.body.size() > kMaxFailedBody) t.body.resize(kMaxFailedBody);
+    t.body.shrink_to_fit();
+    r.body = std::move(t.body);
     return r;
 }
 

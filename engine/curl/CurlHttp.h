@@ -7,7 +7,8 @@
 // destroying thread, so whatever they hold is released there). At most `maxPending`
 // requests wait or are in flight: a new one beyond that drops the oldest waiting one,
 // which is answered as failed with a log line, so a hanging server cannot make the
-// queue grow without end.
+// queue grow without end. A body over 8 MB fails the request ("response body too large",
+// no body); a failed answer keeps the first 64 KiB of its body.
 
 #include "engine/Services.h"
 

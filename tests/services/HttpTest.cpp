@@ -211,3 +211,29 @@ TEST_F(Http, BehindAHangingServerTheQueueIsBoundedByDroppingTheOldest) {
     EXPECT_EQ(logged, 6);
     engine.reset(); // aborts the request in flight
 }
+
+// Servers that answer rudely: the answer the engine's thread gets (and frees) is small
+// whatever they send. A failed answer keeps the start of its body for a log line; a body
+// cut at the 8 MB cap is dropped on the worker.
+TEST_F(Http, RudeAnswersReachTheGameThreadTrimmed) {
+    struct Case {
+        LoopbackHttpServer::Mode mode;
+        long code;
+        const char* error;
+        size_t body;
+    } cases[] = {{LoopbackHttpServer::Mode::Error, 500, "HTTP status 500", 64 * 1024},
+                 {LoopbackHttpServer::Mode::Huge, 200, "response body too large", 0},
+                 {LoopbackHttpServer::Mode::Endless, 200, "response body too large", 0}};
+    start(1000, 10000);
+    for (const auto& c : cases) {
+        LoopbackHttpServer server(c.mode, std::string(100 * 1024, 'e'));
+        std::optional<Answer> a;
+        send(server.url("/collect"), a);
+        ASSERT_TRUE(pumpUntil([&] { return a.has_value(); })) << c.error;
+        EXPECT_FALSE(a->response.succeeded) << c.error;
+        EXPECT_EQ(a->response.code, c.code) << c.error;
+        EXPECT_EQ(a->response.error, c.error);
+        EXPECT_EQ(a->response.body, std::string(c.body, c.body ? 'e' : 'x')) << c.error;
+        server.stop();
+    }
+}

@@ -34,14 +34,16 @@ int bindLoopback(int& port) {
     return fd;
 }
 
-void sendAll(int fd, const std::string& s) {
+// False when the peer has gone.
+bool sendAll(int fd, const std::string& s) {
     size_t done = 0;
     while (done < s.size()) {
         ssize_t n = ::send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
+    return true;
 }
 
 } // namespace
@@ -152,6 +154,29 @@ void LoopbackHttpServer::handle(int fd) {
             if (stopWithin(50)) return;
             if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
         }
+    case Mode::Error:
+        sendAll(fd, "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n"
+                    "Connection: close\r\nContent-Length: " +
+                        std::to_string(body_.size()) + "\r\n\r\n" + body_);
+        break;
+    case Mode::Huge: {
+        constexpr size_t kHuge = 50u << 20;
+        sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                    "Content-Length: " +
+                        std::to_string(kHuge) + "\r\n\r\n");
+        const std::string block(64 * 1024, 'x');
+        for (size_t sent = 0; sent < kHuge && !stopping_; sent += block.size())
+            if (!sendAll(fd, block)) return;
+        break;
+    }
+    case Mode::Endless: {
+        sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                    "Transfer-Encoding: chunked\r\n\r\n");
+        const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+        while (!stopping_)
+            if (!sendAll(fd, chunk)) return;
+        break;
+    }
     case Mode::Close:
         break;
     }

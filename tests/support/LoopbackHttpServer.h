@@ -17,6 +17,9 @@ class LoopbackHttpServer {
         Close,    // closes each connection at once, before reading anything
         Hang,     // reads the request and never answers, until stop()
         Drip,     // answers 200 with a long body, one byte every 50 ms, until stop()
+        Error,    // answers 500 with the body
+        Huge,     // answers 200 with a 50 MB body, as fast as the client reads it
+        Endless,  // answers 200 with a chunked body that never ends, until stop()
     };
     explicit LoopbackHttpServer(Mode mode, std::string body = "hello");
     ~LoopbackHttpServer();
