@@ -20,6 +20,11 @@ std::map<std::string, PopupFactory>& popups() {
     return factories;
 }
 
+ScreenGate& gate() {
+    static ScreenGate g;
+    return g;
+}
+
 } // namespace
 
 bool registerScreen(const std::string& name, SceneFactory factory) {
@@ -47,7 +52,13 @@ eng::ScenePtr createScene(const std::string& name) {
     return it->second();
 }
 
+void setScreenGate(ScreenGate g) {
+    gate() = std::move(g);
+}
+
 bool changeScreen(const std::string& name, eng::Transition t) {
+    if (gate() && hasScreen(name) && !gate()(name, [name, t] { changeScreen(name, t); }))
+        return true;
     auto scene = createScene(name);
     if (!scene) return false;
     // The leaving screen's loops end now, not when a fade has carried it off.

@@ -30,6 +30,13 @@ eng::ScenePtr createScene(const std::string& name);
 // logs one line and keeps the running scene (returns false).
 bool changeScreen(const std::string& name, eng::Transition t = eng::Transition::none());
 
+// A platform whose files arrive while the game runs (the web page) holds a change until
+// the target's files are there: the gate answers true when the screen may be built now;
+// otherwise it keeps `resume` and calls it once they are, and the change happens then.
+// No gate: every change happens at once.
+using ScreenGate = std::function<bool(const std::string& name, std::function<void()> resume)>;
+void setScreenGate(ScreenGate gate);
+
 // Popups (layers a screen adds over itself, such as the language popup) register their
 // layer factory the same way, so the pieces that open them need not include them.
 using PopupFactory = std::function<eng::LayerPtr()>;

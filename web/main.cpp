@@ -14,7 +14,9 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -51,6 +53,11 @@ EM_JS(int, habits_page_env, (const char* name, char* out, int size), {
     if (n < size) stringToUTF8(v, out, size);
     return n;
 });
+// Whether the named screen's files are in the file system; if not, the page fetches them
+// first and calls habits_web_files_ready() once they are there.
+EM_JS(int, habits_screen_files, (const char* name), {
+    return !Module.habitsScreenFiles || Module.habitsScreenFiles(UTF8ToString(name)) ? 1 : 0;
+});
 // clang-format on
 
 void readPageEnv() {
@@ -74,6 +81,9 @@ void readPageEnv() {
 struct Game {
     std::unique_ptr<eng::Engine> engine;
     std::unique_ptr<eng::web::WebPage> page;
+    // The screen change waiting for its files.
+    std::function<void()> waiting;
+    bool manualClock = false;
 };
 
 Game& game() {
@@ -100,6 +110,13 @@ void start() {
     g.page = std::make_unique<eng::web::WebPage>(
         engine, [&engine] { app::nativeInit(engine, kDesignWidth, kDesignHeight); });
     g.page->open();
+    // A screen is built once its files have come; the last frame stands meanwhile.
+    app::setScreenGate([&g](const std::string& name, std::function<void()> resume) {
+        if (habits_screen_files(name.c_str())) return true;
+        g.waiting = std::move(resume);
+        g.page->hold(true);
+        return false;
+    });
     app::nativeInit(engine, kDesignWidth, kDesignHeight);
     engine.director().setFrameSize(
         {static_cast<float>(g.page->width()), static_cast<float>(g.page->height())});
@@ -114,7 +131,8 @@ void start() {
         app::changeScreen(startScreen);
         engine.frame(engine.director().frameInterval());
     }
-    g.page->setManualClock(habits_page_manual_clock() != 0);
+    g.manualClock = habits_page_manual_clock() != 0;
+    g.page->setManualClock(g.manualClock);
     g.page->run();
 }
 
@@ -133,6 +151,19 @@ EMSCRIPTEN_KEEPALIVE void habits_web_ad_available() {
 
 EMSCRIPTEN_KEEPALIVE void habits_web_video_shown() {
     host_callbacks::AdColonyVideoShown();
+}
+
+// The waiting screen's files are there: the change happens now.
+EMSCRIPTEN_KEEPALIVE void habits_web_files_ready() {
+    Game& g = game();
+    if (!g.page) return;
+    g.page->hold(false);
+    if (auto resume = std::exchange(g.waiting, nullptr)) {
+        resume();
+        // A clock driven by the page's tests would not otherwise show the new screen: one
+        // frame puts it in, as at the start.
+        if (g.manualClock && g.engine) g.engine->frame(g.engine->director().frameInterval());
+    }
 }
 
 } // extern "C"

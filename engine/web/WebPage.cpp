@@ -184,7 +184,7 @@ void WebPage::advance(int frames) {
 
 void WebPage::tick() {
     double started = emscripten_get_now();
-    if (manual_) {
+    if (manual_ || held_) {
         resize();
         if (renderer_ && !lost_) renderer_->drawFrame(engine_);
         return;
@@ -220,7 +220,17 @@ Vec2 WebPage::toView(double clientX, double clientY) const {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+void WebPage::hold(bool on) {
+    if (on == held_) return;
+    held_ = on;
+    // The time held is not played as frames.
+    last_ = -1;
+}
+
 void WebPage::touches(int type, const EmscriptenTouchEvent& e) {
+    // While held, a finger may still lift (so none stays down), but nothing new starts.
+    if (held_ && (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHMOVE))
+        return;
     std::vector<ViewTouch> changed;
     for (int i = 0; i < e.numTouches; ++i) {
         const EmscriptenTouchPoint& t = e.touches[i];
@@ -250,10 +260,10 @@ void WebPage::mouse(int type, const EmscriptenMouseEvent& e) {
     Vec2 v = toView(static_cast<double>(e.clientX), static_cast<double>(e.clientY));
     ViewTouch t{0, v.x, v.y};
     Director& d = engine_.director();
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e.button == 0 && !mouseDown_) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e.button == 0 && !mouseDown_ && !held_) {
         mouseDown_ = true;
         d.touchesBegan({&t, 1});
-    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && mouseDown_) {
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && mouseDown_ && !held_) {
         d.touchesMoved({&t, 1});
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e.button == 0 && mouseDown_) {
         mouseDown_ = false;
@@ -278,6 +288,7 @@ EM_BOOL WebPage::onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
 }
 
 void WebPage::back() {
+    if (held_) return;
     engine_.director().backKey();
 }
 

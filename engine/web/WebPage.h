@@ -9,7 +9,8 @@
 // - A hidden page is the background, a visible one the foreground; a lost WebGL context
 //   is drawn again once the browser restores it, and `contextRestored` runs then.
 // - Frames advance the virtual clock by the director's frame interval, as many as the
-//   real time since the last one (at most a few per animation frame).
+//   real time since the last one (at most a few per animation frame), except while the
+//   page is held for a screen's files.
 //
 // One page per program; it lives until the page is closed.
 
@@ -53,6 +54,10 @@ class WebPage {
     void setManualClock(bool on) { manual_ = on; }
     // Runs `frames` frames of the director's interval, then draws.
     void advance(int frames);
+    // Held, the game stands still on its last frame (drawn, its clock stopped, new touches
+    // ignored) while a screen's files are fetched; released, it goes on from there.
+    void hold(bool on);
+    bool held() const { return held_; }
     // The page lives for the program's life; the exported calls reach it here.
     static WebPage* current();
 
@@ -77,7 +82,7 @@ class WebPage {
     std::unique_ptr<EventLines> events_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     int width_ = 0, height_ = 0;
-    bool lost_ = false, hidden_ = false, mouseDown_ = false, manual_ = false;
+    bool lost_ = false, hidden_ = false, mouseDown_ = false, manual_ = false, held_ = false;
     double last_ = -1, pending_ = 0;
     // Time spent in the frame callback (update and drawing), for the frame-time benchmark.
     double workMs_ = 0;

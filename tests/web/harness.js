@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const {execFileSync} = require('node:child_process');
+const crypto = require('node:crypto');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
@@ -18,33 +19,107 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream',
 };
 
-// Serves `site` on 127.0.0.1; `config` (an object) replaces config.json when given,
-// `extra` maps more paths ("/native.png") to files and `headers` are sent with every file.
-function serveSite({config, extra = {}, headers = {}} = {}) {
+// Serves `site` on 127.0.0.1 as a host should: a file's .br or .gz form when the browser
+// takes it (Content-Encoding, Vary), ETags (a revalidation of an unchanged file is a 304).
+// `config` (an object) replaces config.json when given, `extra` maps more paths
+// ("/native.png") to files and `headers` are sent with every file (Cache-Control: no-cache
+// unless given). Faults by path: `missing` answers 404, `hang` accepts and never answers,
+// `truncate` sends the first half of the file as if it were all. `shape` ({kbps, rttMs})
+// delays each answer by the round trip and shares the bandwidth among all answers, as a
+// phone's connection would. `requests` lists each answered request: {path, status, bytes}.
+function serveSite({config, extra = {}, headers = {}, missing = [], hang = [], truncate = [],
+  shape, root: dir = site} = {}) {
+  const requests = [];
+  let shaper = shape ? makeShaper(shape) : null;
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
+    if (hang.includes(rel)) return; // the connection stays open, silent
+    const answer = (status, head, body) => {
+      const send = () => {
+        requests.push({path: rel, status, bytes: body ? body.length : 0, at: Date.now()});
+        res.writeHead(status, head);
+        if (!body || !shaper) return res.end(body);
+        shaper.send(res, body);
+      };
+      if (shaper) setTimeout(send, shape.rttMs);
+      else send();
+    };
     if (rel === '/config.json' && config) {
-      res.writeHead(200, {'Content-Type': 'application/json', 'Cache-Control': 'no-cache'});
-      res.end(JSON.stringify(config));
+      answer(200, {'Content-Type': 'application/json', 'Cache-Control': 'no-cache'},
+        Buffer.from(JSON.stringify(config)));
       return;
     }
-    const file = extra[rel] || path.join(site, path.normalize(rel));
-    if (!(extra[rel] || file.startsWith(site + path.sep)) || !fs.existsSync(file) ||
-        !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
+    const file = extra[rel] || path.join(dir, path.normalize(rel));
+    if (missing.includes(rel) || !(extra[rel] || file.startsWith(dir + path.sep)) ||
+        !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      answer(404, {}, null);
       return;
     }
-    res.writeHead(200, {
+    const accepts = req.headers['accept-encoding'] || '';
+    let body = null, encoding = null;
+    for (const [enc, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (accepts.includes(enc) && fs.existsSync(file + ext) && !truncate.includes(rel)) {
+        body = fs.readFileSync(file + ext);
+        encoding = enc;
+        break;
+      }
+    }
+    if (!body) body = fs.readFileSync(file);
+    if (truncate.includes(rel)) body = body.subarray(0, body.length >> 1);
+    const etag = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 20) + '"';
+    const head = {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache', ...headers,
-    });
-    fs.createReadStream(file).pipe(res);
+      'Cache-Control': 'no-cache', 'ETag': etag, 'Vary': 'Accept-Encoding', ...headers,
+    };
+    if (encoding) head['Content-Encoding'] = encoding;
+    if (req.headers['if-none-match'] === etag) {
+      answer(304, head, null);
+      return;
+    }
+    head['Content-Length'] = body.length;
+    answer(200, head, body);
   });
-  return listen(server);
+  // The fault lists may be changed while it serves; so may the root and the shape.
+  return listen(server).then((s) => Object.assign(s, {requests, missing, hang, truncate,
+    setRoot: (d) => { dir = d; },
+    setShape: (sh) => { shape = sh; shaper = sh ? makeShaper(sh) : null; }}));
 }
+
+// One connection's worth of bandwidth shared by every answer being sent, in slices of
+// 10 ms, round robin.
+function makeShaper({kbps}) {
+  const active = [];
+  const perTick = Math.max(1, Math.round(kbps * 1000 / 8 / 100));
+  let timer = null;
+  function tick() {
+    let budget = perTick;
+    while (budget > 0 && active.length) {
+      const a = active[0];
+      const n = Math.min(budget, a.body.length - a.at, 4096);
+      if (!a.res.destroyed) a.res.write(a.body.subarray(a.at, a.at + n));
+      a.at += n;
+      budget -= n;
+      active.shift();
+      if (a.at < a.body.length && !a.res.destroyed) active.push(a);
+      else a.res.end();
+    }
+    if (!active.length) {
+      clearInterval(timer);
+      timer = null;
+    }
+  }
+  return {
+    send(res, body) {
+      active.push({res, body, at: 0});
+      if (!timer) timer = setInterval(tick, 10);
+    },
+  };
+}
+
+// Fast 3G as browsers' developer tools define it.
+const fast3g = {kbps: 1440, rttMs: 562};
 
 // Counts the requests it gets (analytics hits), answering each with 200 and CORS headers.
 function serveHits() {
@@ -200,7 +275,7 @@ function nextFrame(page) {
 }
 
 module.exports = {
-  root, site, serveSite, serveHits, launch, openGame, waitForScreen, waitForEvent, eventCount, events,
+  root, site, serveSite, serveHits, fast3g, launch, openGame, waitForScreen, waitForEvent, eventCount, events,
   tap, drag, nextFrame, whereIs, tapPicture, pagePoint, waitGame,
 };
 

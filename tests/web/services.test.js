@@ -205,11 +205,16 @@ test('once loaded, the page plays offline', async (t) => {
   const browser = await h.launch();
   t.after(() => browser.close());
   const {page, problems} = await h.openGame(browser, site.url);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+    window.littleHabits.allFetched, {timeout: 30000});
   await site.close();
   await page.reload({waitUntil: 'load'});
   await h.waitForScreen(page, 'SplashActivity');
   await toMainScreen(page);
+  // A later screen's files come from the cache too.
+  await h.waitGame(page, 1);
+  await h.tapPicture(page, 'Main_play.png');
+  await h.waitForScreen(page, 'Character_Selection');
   assert.deepStrictEqual(problems, []);
   // The server is gone indeed: what the service worker does not keep is out of reach.
   assert.strictEqual(await page.evaluate(() => fetch('CMakeCache.txt').then(() => 'fetched',
