@@ -33,8 +33,9 @@ HintGesture HintGesture::carry(eng::Vec2 from, float fromRotation, eng::Vec2 to,
 
 namespace {
 
-// The fingertip in the picture's own space, as fractions of its size (origin bottom-left).
-constexpr float kTipX = 0.97f, kTipY = 0.64f;
+// The fingertip in the picture's own space, as fractions of its size (origin bottom-left):
+// the hand, 140 x 100, lies in the middle of a 160 x 116 picture whose border is its halo.
+constexpr float kTipX = 0.91125f, kTipY = 0.6207f;
 
 } // namespace
 

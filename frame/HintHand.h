@@ -12,8 +12,8 @@
 // A gesture that points leftwards is played mirrored (thumb up, never upside down), and
 // every pose is kept far enough from the window's edges for the whole hand to show.
 // A pose or leg may name where the fingertip goes instead of the hand's centre: the
-// picture's index finger points right, its tip at the middle of the right edge, a little
-// above the centre line.
+// picture's index finger points right, its tip by the middle of the right edge (inside the
+// halo), a little above the centre line.
 //
 // Build options per scene: kitchen {(657, 425), hidden}; tooth brushing {parked,
 // rotation 90, hidden}; laundry and toilet the defaults ((657, 425), hidden by scale 0).
@@ -123,7 +123,7 @@ class HintHand {
     // True when the whole hand at full size, centred at `centre` and turned by `rotation`,
     // lies on screen.
     bool fits(eng::Vec2 centre, float rotation, float room = 0) const;
-    static constexpr float kEdgeRoom = 12; // design points
+    static constexpr float kEdgeRoom = 20; // design points
     // The hand with its fingertip at `tip` (window points) turned by `rotation`, tilted
     // or moved where needed to stay on screen.
     Placed placeTip(eng::Vec2 tip, float rotation, bool mirrored) const;

@@ -672,6 +672,44 @@ TEST(LetterStrokes, TheRedCrayonStandsOutOnEveryLetterInEveryVision) {
     }
 }
 
+TEST(AssetPictures, TheHintHandHasAHaloThatShowsOnAnyBackground) {
+    // Seen from outside, anywhere round the hand, the picture begins with a dark rim and
+    // turns white just inside it. Whatever lies behind, one of the two has 3:1 against it
+    // (white does on backgrounds darker than luminance 0.30, the rim on those lighter than
+    // 0.22), so the hand never sinks into the scene.
+    const Image* img = picture("Kitchen_HAND.png");
+    ASSERT_NE(img, nullptr);
+    auto lum = [&](int x, int y) {
+        const unsigned char* p = &img->px[(static_cast<size_t>(y) * img->w + x) * 4];
+        return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
+    };
+    // Every pixel of the silhouette's edge (opaque, with a clear neighbour) has the rim
+    // within 2 points and white within 7.
+    auto near = [&](int x, int y, int r, auto&& want) {
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (dx * dx + dy * dy > r * r || img->alpha(xx, yy) < 200) continue;
+                if (want(lum(xx, yy))) return true;
+            }
+        return false;
+    };
+    int edges = 0, twoTone = 0;
+    for (int y = 0; y < img->h; ++y)
+        for (int x = 0; x < img->w; ++x) {
+            if (img->alpha(x, y) < 200) continue;
+            if (img->alpha(x - 1, y) >= 128 && img->alpha(x + 1, y) >= 128 &&
+                img->alpha(x, y - 1) >= 128 && img->alpha(x, y + 1) >= 128)
+                continue;
+            ++edges;
+            if (near(x, y, 2, [](double l) { return l < 0.08; }) &&
+                near(x, y, 7, [](double l) { return l > 0.85; }))
+                ++twoTone;
+        }
+    ASSERT_GT(edges, 200);
+    EXPECT_EQ(twoTone, edges);
+}
+
 TEST(AssetGenerator, TwoRunsGiveIdenticalPictures) {
 #ifdef HABITS_NO_ASSETGEN
     GTEST_SKIP() << "this build has no asset generator: its pictures come from a native tree";

@@ -76,6 +76,20 @@ TEST_F(BrushingTest, EveryStepHasTheHandAndFollowingItTakesTheStep) {
     }
 }
 
+TEST_F(BrushingTest, TheVoiceAskingForTheTapBringsTheHandToTheKnob) {
+    // With the brushing done or not: the hand comes with "Use the water tap.ogg" at once
+    // and presses the knob, not after the quiet wait.
+    for (bool brushed : {false, true}) {
+        SCOPED_TRACE(brushed ? "brushed" : "not brushed yet");
+        start();
+        walkIn();
+        if (brushed) brushTeeth();
+        carryGlass(kAtTap, false);
+        EXPECT_EQ(effectCount("Use the water tap.ogg"), 1);
+        expectHint(Hint::TapKnob);
+    }
+}
+
 TEST_F(BrushingTest, TheBrushHintWaitsForABrushNotInTheHand) {
     game->wait(0.5);
     grabBrush();

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace assetgen {
 
@@ -305,35 +308,64 @@ void popupBox(Pic& pic) {
     cairo_restore(cr);
 }
 
+// The hand's halo rings beyond its outline, in picture points: white, then a dark rim.
+constexpr double kHaloWhite = 5, kHaloRim = 7;
+
 void handPointer(Pic& pic) {
-    // A hand whose index finger points right (rotation 0); the fingertip is at the right edge.
+    // A hand whose index finger points right (rotation 0); the fingertip is at the right edge
+    // of the hand, inside a ring of room for its halo. The halo, white with a dark rim,
+    // sets the hand apart from any background: whatever lies behind, either the white or
+    // the dark has 3:1 against it.
     cairo_t* cr = pic.cr;
     const Rgb skin = hex(0xffd9b8);
-    const double h = pic.h;
-    // Sleeve cuff.
-    roundRectPath(cr, 4, h * 0.28, 26, h * 0.5, 8);
-    fillOutline(cr, pal::blue, 4);
-    // Fist.
-    smoothClosedPath(cr, {{28, h * 0.3},
-                          {64, h * 0.24},
-                          {88, h * 0.34},
-                          {86, h * 0.62},
-                          {72, h * 0.8},
-                          {40, h * 0.82},
-                          {28, h * 0.7}});
-    fillOutline(cr, skin, 4);
-    // Index finger.
-    roundRectPath(cr, 70, h * 0.26, pic.w - 74, h * 0.2, h * 0.1);
-    fillOutline(cr, skin, 4);
-    // Folded fingers.
-    for (int i = 0; i < 3; ++i) {
-        roundRectPath(cr, 56, h * (0.46 + i * 0.12), 36, h * 0.13, h * 0.065);
-        fillOutline(cr, skin, 3.5);
+    const double mx = (pic.w - 140) / 2.0, my = (pic.h - 100) / 2.0;
+    const double w = pic.w - 2 * mx, h = pic.h - 2 * my;
+    cairo_translate(cr, mx, my);
+    // Each part of the hand: its path, fill and outline width.
+    struct Part {
+        std::function<void()> path;
+        Rgb fill;
+        double line;
+    };
+    const std::vector<Part> parts = {
+        // Sleeve cuff.
+        {[&] { roundRectPath(cr, 4, h * 0.28, 26, h * 0.5, 8); }, pal::blue, 4},
+        // Fist.
+        {[&] {
+             smoothClosedPath(cr, {{28, h * 0.3},
+                                   {64, h * 0.24},
+                                   {88, h * 0.34},
+                                   {86, h * 0.62},
+                                   {72, h * 0.8},
+                                   {40, h * 0.82},
+                                   {28, h * 0.7}});
+         },
+         skin, 4},
+        // Index finger.
+        {[&] { roundRectPath(cr, 70, h * 0.26, w - 74, h * 0.2, h * 0.1); }, skin, 4},
+        // Folded fingers.
+        {[&] { roundRectPath(cr, 56, h * 0.46, 36, h * 0.13, h * 0.065); }, skin, 3.5},
+        {[&] { roundRectPath(cr, 56, h * 0.58, 36, h * 0.13, h * 0.065); }, skin, 3.5},
+        {[&] { roundRectPath(cr, 56, h * 0.70, 36, h * 0.13, h * 0.065); }, skin, 3.5},
+        // Thumb.
+        {[&] { roundRectPath(cr, 44, h * 0.16, 34, h * 0.18, h * 0.09); }, skin, 3.5},
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // The halo: a dark rim, then white, around the whole silhouette.
+    for (const auto& [ring, colour] :
+         {std::pair{kHaloRim, withAlpha(pal::outline, 0.9)}, std::pair{kHaloWhite, pal::white}})
+        for (const Part& part : parts) {
+            part.path();
+            setColor(cr, colour);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, part.line + 2 * ring);
+            cairo_stroke(cr);
+        }
+    for (const Part& part : parts) {
+        part.path();
+        fillOutline(cr, part.fill, part.line);
     }
-    // Thumb.
-    roundRectPath(cr, 44, h * 0.16, 34, h * 0.18, h * 0.09);
-    fillOutline(cr, skin, 3.5);
-    ellipsePath(cr, pic.w - 14, h * 0.36, 5, 4);
+    ellipsePath(cr, w - 14, h * 0.36, 5, 4);
     fillOnly(cr, hex(0xffeede));
 }
 
