@@ -192,7 +192,7 @@ void GoogleAnalytics::call_google_analytics(const char* screenName) {
     AnalyticsSettings s = testSettings() ? *testSettings() : AnalyticsSettings::load();
     std::string url = analyticsUrl(s, screenName ? screenName : "", W, H);
     if (s.endpoint.empty()) {
-        eng::logf("Analytics (not sent): %s", url.c_str());
+        eng::debugf("Analytics (not sent): %s", url.c_str());
         return;
     }
     if (!plainHttpUrl(s.endpoint)) {
