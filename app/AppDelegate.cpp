@@ -26,6 +26,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (frame.width == 2048 && frame.height == 1536) director.setDesignResolution({1024, 768});
     director.setDisplayStats(false);
     director.setFrameInterval(1.0 / 60);
+    // A small child hammering a button goes on tapping after the screen has changed, and
+    // would choose on the next screen without having seen it. Taps within half a second
+    // of the new screen showing, and the rest of a burst that goes on, are dropped: a
+    // three-year-old takes longer than that to see a new picture and aim at it, and
+    // stops hammering once they do.
+    director.setSettleTime(kSettleAfterChange);
     loadSoundSwitch();
     loadAnalyticsSettings();
 

@@ -5,6 +5,9 @@
 
 namespace app {
 
+// Seconds after a screen change's fade in which new touches are dropped (AppDelegate.cpp).
+constexpr double kSettleAfterChange = 0.5;
+
 class AppDelegate : public eng::Application {
   public:
     // Configures the window (design resolution, frame interval) and runs the splash screen.

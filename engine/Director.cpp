@@ -235,11 +235,13 @@ void Director::update(double dt) {
         held_.clear();
     }
     bool left = false;
+    if (settleLeft_ > 0) settleLeft_ = std::max(0.0, settleLeft_ - dt);
     if (fade_.active) {
         fade_.elapsed += dt;
         if (fade_.elapsed >= fade_.duration - 1e-6) {
             ScenePtr old = std::move(fade_.from);
             fade_ = Fade{};
+            settleLeft_ = settleTime_;
             exitScene(old);
             left = true;
         }
@@ -286,7 +288,10 @@ void Director::dispatch(Phase phase, std::span<const ViewTouch> touches) {
         Vec2 view{vt.x, vt.y};
         Vec2 world = viewToWorld(view);
         if (phase == Phase::Began) {
-            if (blocked) {
+            if (blocked || settleLeft_ > 0) {
+                // A burst of taps that began on the last screen: the settle time runs
+                // again from each of them, so only a tap after a pause reaches the new one.
+                if (!blocked) settleLeft_ = settleTime_;
                 // Dropped with everything that follows from it.
                 touches_.erase(vt.id);
                 continue;

@@ -60,6 +60,12 @@ class Director {
     // half, and leaves when the fade ends. No input reaches either scene during a fade.
     // A request made during a fade takes effect when that fade ends; the last request wins.
     void replaceScene(ScenePtr scene, Transition t = Transition::none());
+    // After a fade ends, touches that begin within `seconds` are dropped too (default 0),
+    // and each one dropped starts that time again: a burst of taps that carries on from
+    // the last screen is dropped whole, and the first tap after a pause of `seconds` acts.
+    void setSettleTime(double seconds) { settleTime_ = seconds > 0 ? seconds : 0; }
+    // True while a fade runs or its settle time after it has not passed.
+    bool isSettling() const { return fade_.active || settleLeft_ > 0; }
     Scene* runningScene() const { return running_.get(); }
     ScenePtr runningScenePtr() const { return running_; }
     bool isInTransition() const { return fade_.active; }
@@ -135,6 +141,7 @@ class Director {
         ScenePtr from;
         double elapsed = 0, duration = 0;
     } fade_;
+    double settleTime_ = 0, settleLeft_ = 0;
     struct TouchState {
         Touch touch;
         std::weak_ptr<Node> menu; // the menu that claimed it, if any

@@ -227,7 +227,7 @@ void GoogleAnalytics::call_google_analytics(const char* screenName) {
     const AnalyticsSettings& s = analyticsSettings();
     std::string url = analyticsUrl(s, screenName ? screenName : "", W, H);
     if (s.endpoint.empty()) {
-        eng::logf("Analytics (not sent): %s", url.c_str());
+        eng::debugf("Analytics (not sent): %s", url.c_str());
         return;
     }
     if (!plainHttpUrl(s.endpoint)) {

@@ -63,7 +63,7 @@ void SplashActivity::onTouchesEnded(const std::vector<eng::Touch>& touches) {
         eng::audio().playMusic("BG_Sound.m4a", true);
         eng::audio().setMusicVolume(0.3f);
         app::changeScreen("MainScreen");
-        eng::logf("method called");
+        eng::debugf("method called");
     } else {
         demoClass::OpenMorePage();
     }

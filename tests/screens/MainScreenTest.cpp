@@ -319,3 +319,28 @@ TEST(MainScreenBack, WithoutAHostGetInstanceDoesNothing) {
 }
 
 } // namespace
+
+// A child hammering Play at ten taps a second goes on after the screen has changed: the
+// burst is dropped whole on the character selection (whichever character lies under the
+// finger), and the first tap after a half-second pause there chooses.
+TEST(MainScreenPlay, HammeringPlayStopsAtTheCharacterSelection) {
+    HeadlessGame g;
+    enterMain(g);
+    g.wait(0.5);
+    const eng::Vec2 c = g.centreOf(*mainOf(g)->playButton());
+    SelectedCharacter = 0;
+    for (int i = 0; i < 40; ++i) { // 4 s
+        g.tap(c.x, c.y);
+        g.frames(5);
+    }
+    g.wait(2);
+    ASSERT_EQ(g.screenName(), "Character_Selection");
+    EXPECT_EQ(SelectedCharacter, 0);
+    // A pause, then one deliberate tap on the first character.
+    g.wait(0.4);
+    eng::Node* first = g.find("Char_Sel_CHaracter1_1.png");
+    ASSERT_NE(first, nullptr);
+    const eng::Vec2 p = g.centreOf(*first);
+    g.tap(p.x, p.y);
+    EXPECT_EQ(SelectedCharacter, 1);
+}

@@ -73,6 +73,18 @@ TEST(Splash, PlayStartsTheMusicThenOpensTheMainScreenAtOnce) {
     eng::Vec2 c = g.centreOf(*splashOf(g)->playPicture());
     g.tap(c.x, c.y);
     EXPECT_TRUE(g.log().contains("method called"));
+    // The marker, and the hits that are only logged, are tracing for the developer: the
+    // terminal shows them only when asked to (--verbose), never to a player.
+    int marked = 0;
+    for (const auto& e : sink.events) {
+        if (e.find("ev")->string() != "log") continue;
+        const std::string& text = e.find("text")->string();
+        if (text != "method called" && text.rfind("Analytics (not sent)", 0) != 0) continue;
+        ++marked;
+        const eng::Json* level = e.find("level");
+        EXPECT_TRUE(level && level->string() == "debug") << text;
+    }
+    EXPECT_GE(marked, 2); // the marker and the splash's own hit
     EXPECT_FALSE(g.director().isInTransition());
     g.frames(1);
     EXPECT_EQ(g.screenName(), "MainScreen");
