@@ -342,6 +342,42 @@ TEST_F(SdlRendererTest, AResizedWindowLetterboxesTheDesignAndTouchesLandOnWhatIs
     }
 }
 
+// Every edge of the design area can be reached, whichever way the bars lie: a press in a
+// bar or past the window lands on the nearest edge, and the area's corners are the
+// world's corners. Landscape windows have bars at the sides, portrait ones above and below.
+TEST_F(SdlRendererTest, EveryEdgeOfTheDesignAreaIsReachableInAnyWindowShape) {
+    window(1024, 768, 1024, 768);
+    eng::Director& d = engine_->director();
+    for (eng::Size win : {eng::Size{1280, 720}, eng::Size{768, 1024}, eng::Size{720, 1280}}) {
+        SCOPED_TRACE(testing::Message() << win.width << "x" << win.height);
+        d.setFrameSize(win);
+        const eng::Rect a = d.letterbox().area();
+        auto world = [&](eng::Vec2 mouse) {
+            return d.viewToWorld(desktop::windowToFrame(d.letterbox(), win, win, mouse));
+        };
+        const float midX = a.midX(), midY = a.midY();
+        struct Press {
+            eng::Vec2 mouse, want;
+        } presses[] = {
+            {{a.minX(), a.minY()}, {0, 768}},               // the area's top-left corner
+            {{a.maxX(), a.maxY()}, {1024, 0}},              // its bottom-right corner
+            {{-30, -30}, {0, 768}},                         // past the window's top-left
+            {{win.width + 30, win.height + 30}, {1024, 0}}, // past its bottom-right
+            {{midX, a.maxY() + 1}, {512, 0}},               // below the bottom edge
+            {{midX, a.minY() - 1}, {512, 768}},             // above the top edge
+            {{a.minX() - 1, midY}, {0, 384}},               // left of the left edge
+            {{a.maxX() + 1, midY}, {1024, 384}},            // right of the right edge
+            {{midX, a.maxY() - 0.25f * d.letterbox().scale}, {512, 0.25f}}, // just inside
+        };
+        for (const Press& p : presses) {
+            SCOPED_TRACE(testing::Message() << "press at " << p.mouse.x << "," << p.mouse.y);
+            eng::Vec2 w = world(p.mouse);
+            EXPECT_NEAR(w.x, p.want.x, 0.01);
+            EXPECT_NEAR(w.y, p.want.y, 0.01);
+        }
+    }
+}
+
 TEST_F(SdlRendererTest, RenderTextureIsUploadedAgainWhenItChanges) {
     window(100, 100, 100, 100);
     auto rt = eng::RenderTexture::create(40, 40);

@@ -161,6 +161,32 @@ TEST_F(Particles, FiniteDurationStopsEmitting) {
     EXPECT_EQ(ps->particleCount(), 0u);
 }
 
+// A burst restarted plays again in full, frame by frame as the first time, whether it had
+// finished or was halfway through.
+TEST_F(Particles, AResetBurstPlaysAgainInFull) {
+    ParticleConfig c = simple(100, 0.2f, 50);
+    c.duration = 0.5f;
+    auto counts = [](ParticleSystem& ps) {
+        std::vector<size_t> n;
+        for (int i = 0; i < 45; ++i) {
+            ps.updateParticles(1.0f / 60);
+            n.push_back(ps.particleCount());
+        }
+        return n;
+    };
+    auto fresh = ParticleSystem::createWithConfig(c, "burst");
+    const std::vector<size_t> first = counts(*fresh);
+    ASSERT_FALSE(fresh->isActive());
+    for (int before : {45, 12}) {
+        SCOPED_TRACE(testing::Message() << "reset after " << before << " frames");
+        auto ps = ParticleSystem::createWithConfig(c, "burst");
+        run(*ps, before);
+        ps->resetSystem();
+        EXPECT_EQ(ps->elapsed(), 0);
+        EXPECT_EQ(counts(*ps), first);
+    }
+}
+
 TEST_F(Particles, ParticlesKeepTheirPlaceWhenTheSystemMoves) {
     auto ps = ParticleSystem::createWithConfig(simple(100, 10, 60), "trail");
     ps->setPosition(10, 20);

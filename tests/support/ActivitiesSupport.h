@@ -50,10 +50,13 @@ inline int countOf(const std::vector<std::string>& v, const std::string& s) {
     return static_cast<int>(std::count(v.begin(), v.end(), s));
 }
 
-// Emitting after a restart (a system whose description could not be loaded has nothing
-// to emit and stays inactive).
+// Emitting after a restart, with some of its burst still to come: a restart that kept the
+// time already emitted would stop on the next frame (a system whose description could not
+// be loaded has nothing to emit and stays inactive).
 inline bool restarted(const eng::ParticleSystem& p) {
-    return p.isActive() || p.config().maxParticles == 0;
+    if (p.config().maxParticles == 0) return true;
+    const float duration = p.config().duration;
+    return p.isActive() && (duration < 0 || p.elapsed() < duration);
 }
 
 // The last `n` calls the game made to the host, oldest first (all of them when fewer).
