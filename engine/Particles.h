@@ -83,6 +83,8 @@ class ParticleSystem : public Node {
     void stopSystem();  // stops emitting; live particles finish their life
     void resetSystem(); // restarts emission from the beginning, dropping live particles
     bool isActive() const { return active_; }
+    // Seconds of emission since the last reset (a burst stops at its duration).
+    float elapsed() const { return elapsed_; }
     void setStartSize(float s) { cfg_.startSize = s; }
     void setEndSize(float s) { cfg_.endSize = s; }
     void setLife(float s) { cfg_.life = s; }

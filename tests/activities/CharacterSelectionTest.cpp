@@ -44,6 +44,12 @@ TEST_F(CharacterSelection, BuildAsksForAnAdAndShowsThePromotionButton) {
     EXPECT_EQ(screen()->particle()->position(), app::offScreen());
 }
 
+TEST_F(CharacterSelection, TheCharactersStandOverTheBackground) {
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(drawnOver(*screen()->character(n), *screen()->background())) << n;
+    EXPECT_TRUE(drawnOver(*screen()->languageButton(), *screen()->background()));
+}
+
 TEST_F(CharacterSelection, CharactersBlinkOnTheirOwnRhythm) {
     ASSERT_NE(screen(), nullptr);
     // Character 1 blinks after 2 s, character 4 only after 4 s.

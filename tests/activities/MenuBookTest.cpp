@@ -42,6 +42,23 @@ TEST_F(KitchenTest, ChoosingADishSaysItsNameStampsItAndServesIt) {
 
 // The dishes lie 17 units apart; a small finger landing between or just beside them
 // chooses the nearest one, and one that lands well away chooses none.
+// The open book lies over its backdrop, its dishes and ticks over its pages; a served dish
+// sits on its plate over the kitchen.
+TEST_F(KitchenTest, TheBooksPartsAndTheServedDishesLieInOrder) {
+    openBook();
+    game->wait(1.05);
+    const KitchenBook& b = k->menuBook().book();
+    EXPECT_TRUE(drawnOver(*b.leftPage, *b.backdrop));
+    EXPECT_TRUE(drawnOver(*b.rightPage, *b.backdrop));
+    EXPECT_TRUE(drawnOver(*b.thumbnails[0], *b.leftPage));
+    EXPECT_TRUE(drawnOver(*b.ticks[0], *b.rightPage));
+    EXPECT_TRUE(drawnOver(*b.stamp, *b.thumbnails[0]));
+    chooseDish(0);
+    game->wait(1.05);
+    EXPECT_TRUE(drawnOver(*k->menuBook().plateDish(0), *k->menuBook().plate(0)));
+    EXPECT_TRUE(drawnOver(*k->menuBook().plate(0), *k->background()));
+}
+
 TEST_F(KitchenTest, ATapJustBesideADishChoosesTheNearestOne) {
     walkIn();
     openBook();

@@ -100,6 +100,19 @@ TEST_F(BrushingTest, TheBrushHintWaitsForABrushNotInTheHand) {
     expectHint(Hint::Brush);
 }
 
+// The host takes back the touch that holds the brush: the brush is let go as if lifted,
+// and the hint comes back for it.
+TEST_F(BrushingTest, ABrushWhoseTouchTheHostCancelsIsLetGo) {
+    walkIn();
+    grabBrush();
+    scrub(100);
+    const eng::Vec2 p = app::dp(590, 398);
+    game->cancel(p.x, p.y);
+    game->frames(1);
+    EXPECT_EQ(st().heldItem, 0);
+    expectHint(Hint::Brush);
+}
+
 TEST_F(BrushingTest, AfterAStrayTouchTheHandComesBackAfterTheQuietWait) {
     walkIn();
     ASSERT_TRUE(b->hintHand().isRunning());

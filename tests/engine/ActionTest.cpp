@@ -86,6 +86,49 @@ TEST_F(Actions, MoveToAndJumpToEndOnTarget) {
     EXPECT_NEAR(other->position().y, 0, 1e-4);
 }
 
+// Each hop of a jump rises to its height half way and comes back down to the line between
+// start and end: three hops of 30 over 0.6 s (36 frames), 60 to the right.
+TEST_F(Actions, EachHopOfAJumpRisesAndComesDown) {
+    node_->runAction(jumpBy(0.6f, {60, 0}, 30, 3));
+    struct At {
+        int frame;
+        float height; // above the line
+    } const path[] = {{3, 22.5f}, {6, 30}, {9, 22.5f}, {12, 0}, {18, 30}, {24, 0}, {27, 22.5f}};
+    int done = 0;
+    for (const At& a : path) {
+        frames(a.frame - done);
+        done = a.frame;
+        SCOPED_TRACE(testing::Message() << "frame " << a.frame);
+        EXPECT_NEAR(node_->position().x, 100 + 60.0f * a.frame / 36, 1e-3);
+        EXPECT_NEAR(node_->position().y, 100 + a.height, 1e-3);
+    }
+}
+
+// An action or a timer that is over lets go of what it holds (a callback may hold a
+// screen's nodes) by the end of the frame, whether it ended, was stopped or cancelled
+// while its node was being stepped.
+TEST_F(Actions, WhatIsOverLetsGoOfWhatItHolds) {
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    node_->runAction(sequence(delay(0.1f), callFunc([token] {})));
+    Action* endless = node_->runAction(repeatForever(sequence(delay(0.05f), callFunc([token] {}))));
+    node_->scheduleOnce(
+        "once", [token](float) {}, 0.1f);
+    node_->schedule(
+        "every", [token](float) {}, 0.05f);
+    // Stopped and cancelled from inside a step of the node's actions and timers.
+    node_->runAction(
+        sequence(delay(0.2f), callFunc([this, endless] { node_->stopAction(endless); })));
+    node_->scheduleOnce(
+        "cancel", [this](float) { node_->unschedule("every"); }, 0.2f);
+    token.reset();
+    frames(6);
+    EXPECT_FALSE(watch.expired()) << "still running";
+    frames(10);
+    EXPECT_EQ(node_->numberOfRunningActions(), 0u);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(Actions, RotateToTurnsTheShorterWay) {
     node_->setRotation(350);
     node_->runAction(rotateTo(0.2f, 10));

@@ -485,6 +485,26 @@ TEST_F(FrameTest, AfterTheQuietWaitTheHandShowsTheNextStepAndAnyTouchStopsIt) {
     game->up(b.x, b.y);
 }
 
+// A touch the host takes back (a call comes in, a system gesture) ends like a lifted one:
+// the quiet wait starts and the hand comes back, for a touch of the layer and of a button.
+TEST_F(FrameTest, ATouchTheHostCancelsEndsLikeALiftedOne) {
+    start();
+    HintHand& hand = *area->hand;
+    area->step = HintStep{&hand, HintGesture::press({300, 300})};
+    for (Vec2 p : {Vec2{700, 600}, game->centreOf(*area->mini)}) {
+        SCOPED_TRACE(testing::Message() << "touch at " << p.x << "," << p.y);
+        game->down(p.x, p.y);
+        game->wait(1);
+        EXPECT_FALSE(hand.isRunning());
+        game->cancel(p.x, p.y);
+        EXPECT_EQ(eng::director().touchesHeld(), 0u);
+        game->wait(HintHand::kIdleDelay - 0.1);
+        EXPECT_FALSE(hand.isRunning());
+        game->wait(0.2);
+        EXPECT_TRUE(hand.isRunning());
+    }
+}
+
 TEST_F(FrameTest, NoHintWhileTheSceneWaitsForNothing) {
     struct Case {
         const char* name;

@@ -1,5 +1,8 @@
 // The mixer's output stage: several full-scale sounds mixed as SDL mixes them never reach
 // full scale, a single sound passes at its own level, and the gain recovers after a peak.
+// The peak alone proves little (the last clamp keeps it under the ceiling whatever the
+// gain does): the shape is checked too, a loud tone comes out clean and the gain holds,
+// then recovers over time.
 
 #include "engine/sdl/MixLimiter.h"
 
@@ -82,6 +85,76 @@ TEST(MixLimiter, AQuietSoundPassesAtItsLevelAndTheGainRecoversAfterAPeak) {
     // Half a second after the loud sound ended, the quiet one is back at its level.
     const size_t after = static_cast<size_t>(0.8 * kRate) * 2;
     EXPECT_NEAR(peakOf(mix, after), peakOf(alone, after), peakOf(alone, after) * 0.02);
+}
+
+// A sine at twice the ceiling (after the make-up gain), held for 1.5 s: in the steady part
+// the limiter turns it down smoothly rather than clipping it. A gain that clipped at full
+// scale instead of the ceiling, recovered at once or did not hold between the crests would
+// flatten the crests: more distortion, and many samples pinned at the ceiling.
+TEST(MixLimiter, ALoudToneIsTurnedDownNotClipped) {
+    const double amplitude = 2 * eng::MixLimiter::kCeiling / eng::MixLimiter::kHeadroom;
+    const int ceiling = static_cast<int>(std::lround(eng::MixLimiter::kCeiling * 32767));
+    for (double hz : {60.0, 440.0}) {
+        SCOPED_TRACE(testing::Message() << hz << " Hz");
+        const int frames = static_cast<int>(1.5 * kRate);
+        std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
+        auto phase = [hz](int f) { return 2 * kPi * hz * f / kRate; };
+        for (int f = 0; f < frames; ++f)
+            s[2 * size_t(f)] = s[2 * size_t(f) + 1] =
+                static_cast<int16_t>(std::lround(amplitude * std::sin(phase(f)) * 32767));
+        eng::MixLimiter limiter(kRate, 2);
+        for (size_t at = 0; at < s.size(); at += 2048)
+            limiter.process(s.data() + at, static_cast<int>(std::min<size_t>(2048, s.size() - at)));
+
+        // One second (a whole number of periods) after the attack: the tone's own part by
+        // projection, the rest is distortion.
+        const int from = kRate / 4, len = kRate;
+        double a = 0, b = 0;
+        for (int f = from; f < from + len; ++f) {
+            a += s[2 * size_t(f)] * std::sin(phase(f));
+            b += s[2 * size_t(f)] * std::cos(phase(f));
+        }
+        a *= 2.0 / len;
+        b *= 2.0 / len;
+        double tone = 0, rest = 0;
+        int pinned = 0;
+        for (int f = from; f < from + len; ++f) {
+            const double x = s[2 * size_t(f)], y = a * std::sin(phase(f)) + b * std::cos(phase(f));
+            tone += y * y;
+            rest += (x - y) * (x - y);
+            pinned += std::abs(s[2 * size_t(f)]) >= ceiling;
+        }
+        EXPECT_LT(std::sqrt(rest / tone), 0.01) << "distortion";
+        EXPECT_LT(pinned, len / 20) << "samples at the ceiling";
+        // Turned down to the ceiling, not below it.
+        EXPECT_NEAR(std::hypot(a, b), ceiling, 0.02 * ceiling);
+    }
+}
+
+// One frame at twice the ceiling, then silence: the gain drops to exactly what that frame
+// needs, holds for a moment, then recovers with a time constant of about 0.15 s.
+TEST(MixLimiter, AfterAPeakTheGainHoldsThenRecoversOverTime) {
+    const float peak = 2 * eng::MixLimiter::kCeiling;
+    const auto click = static_cast<int16_t>(std::lround(peak / eng::MixLimiter::kHeadroom * 32767));
+    eng::MixLimiter limiter(kRate, 2);
+    std::vector<int16_t> frame{click, click};
+    limiter.process(frame.data(), 2);
+    const float dropped = limiter.gain();
+    EXPECT_NEAR(dropped, eng::MixLimiter::kCeiling / peak, 0.002);
+    // Silence in blocks of 1 ms; the gain after each.
+    std::vector<float> gain;
+    std::vector<int16_t> silence(static_cast<size_t>(kRate / 1000) * 2, 0);
+    for (int ms = 0; ms < 800; ++ms) {
+        limiter.process(silence.data(), static_cast<int>(silence.size()));
+        gain.push_back(limiter.gain());
+    }
+    EXPECT_FLOAT_EQ(gain[15], dropped) << "held 15 ms after the peak";
+    EXPECT_GT(gain[30], dropped) << "recovering 30 ms after";
+    // Hold (20 ms) plus one time constant: two thirds of the way back.
+    const float third = 1 - (1 - dropped) / static_cast<float>(std::exp(1.0));
+    EXPECT_NEAR(gain[170], third, 0.03);
+    EXPECT_LT(gain[100], third) << "not back at once";
+    EXPECT_GT(gain[799], 0.98f);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,9 @@ TEST_F(SdlAudioTest, ManyLoopsAtOnceAllPlayUpToTheMixersLimit) {
         EXPECT_TRUE(audio_->isEffectPlaying(h)) << h;
     for (int i = 0; i < 40; ++i)
         audio_->playEffect("long.wav", true); // beyond: dropped quietly
+    // The channels the mixer grew play at the effects' volume like the first ones (the
+    // mean of all channels' volumes is the first one's).
+    EXPECT_EQ(Mix_Volume(-1, -1), Mix_Volume(0, -1));
     audio_->stopEffect(handles[3]);
     EXPECT_FALSE(audio_->isEffectPlaying(handles[3]));
     EXPECT_TRUE(audio_->isEffectPlaying(handles[4]));

@@ -12,6 +12,8 @@
 #include "engine/Sprite.h"
 #include "tools/runner/lib/HeadlessGame.h"
 
+#include <SDL.h>
+
 #include "support/Required.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -91,10 +94,62 @@ class SdlRendererTest : public ::testing::Test {
         scene_ = eng::Scene::create();
         d.runWithScene(scene_);
     }
+    // The frame as the pixman renderer draws it. The SDL renderer (the desktop's way when
+    // the window's own pixels cannot be drawn into) must draw the same frame.
     eng::Image render() {
         eng::Image img;
         EXPECT_TRUE(eng::renderFrame(*engine_, img));
+        expectSdlDrawsTheSame(img);
         return img;
+    }
+    // What an SDL renderer on a software surface of `w` x `h` draws with `draw`.
+    static eng::Image drawWithSdl(int w, int h,
+                                  const std::function<void(eng::SdlRenderer&)>& draw) {
+        eng::Image out;
+        out.width = w;
+        out.height = h;
+        out.rgba.assign(size_t(w) * h * 4, 0);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        EXPECT_NE(renderer, nullptr) << SDL_GetError();
+        if (renderer) {
+            {
+                eng::SdlRenderer sdl(renderer);
+                draw(sdl);
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
+                                     w * 4);
+            }
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface) SDL_FreeSurface(surface);
+        return out;
+    }
+    void expectSdlDrawsTheSame(const eng::Image& want) {
+        const std::vector<uint8_t> got =
+            drawWithSdl(want.width, want.height, [this](eng::SdlRenderer& r) {
+                r.drawFrame(*engine_);
+            }).rgba;
+        // Edges are sampled a little differently: only pixels amid their like are compared.
+        const int w = want.width, h = want.height;
+        auto px = [&](const uint8_t* img, int x, int y) { return img + (size_t(y) * w + x) * 4; };
+        auto near = [](const uint8_t* a, const uint8_t* b, int tol) {
+            return std::abs(a[0] - b[0]) <= tol && std::abs(a[1] - b[1]) <= tol &&
+                   std::abs(a[2] - b[2]) <= tol;
+        };
+        size_t compared = 0, differ = 0;
+        for (int y = 1; y + 1 < h; ++y)
+            for (int x = 1; x + 1 < w; ++x) {
+                const uint8_t* c = px(want.rgba.data(), x, y);
+                bool amid = true;
+                for (int dy = -1; dy <= 1 && amid; ++dy)
+                    for (int dx = -1; dx <= 1 && amid; ++dx)
+                        amid = near(c, px(want.rgba.data(), x + dx, y + dy), 8);
+                if (!amid) continue;
+                ++compared;
+                if (!near(c, px(got.data(), x, y), 24)) ++differ;
+            }
+        EXPECT_LE(differ, compared / 1000)
+            << differ << " of " << compared << " pixels of the SDL renderer's frame differ";
     }
     static Rgb at(const eng::Image& img, int x, int y) {
         const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
@@ -242,6 +297,12 @@ TEST_F(SdlRendererTest, AdditiveQuadsAddLightAndOthersBlendOver) {
     target.readPixels(img);
     expectNear(img, 25, 50, {128, 0, 128}, 3);
     expectNear(img, 75, 50, {255, 0, 128}, 3);
+    // The SDL renderer adds and blends alike.
+    img = drawWithSdl(100, 100, [&](eng::SdlRenderer& r) {
+        r.drawQuads(quads, eng::AffineTransform{1, 0, 0, -1, 0, 100}, 0);
+    });
+    expectNear(img, 25, 50, {128, 0, 128}, 3);
+    expectNear(img, 75, 50, {255, 0, 128}, 3);
 }
 
 TEST_F(SdlRendererTest, FadeDarkensTheFrameByTheDirectorsAlpha) {
@@ -339,6 +400,42 @@ TEST_F(SdlRendererTest, AResizedWindowLetterboxesTheDesignAndTouchesLandOnWhatIs
             d.viewToWorld(desktop::windowToFrame(d.letterbox(), {1280, 720}, {1280, 720}, mouse));
         EXPECT_NEAR(w.x, world.x, 0.01);
         EXPECT_NEAR(w.y, world.y, 0.01);
+    }
+}
+
+// Every edge of the design area can be reached, whichever way the bars lie: a press in a
+// bar or past the window lands on the nearest edge, and the area's corners are the
+// world's corners. Landscape windows have bars at the sides, portrait ones above and below.
+TEST_F(SdlRendererTest, EveryEdgeOfTheDesignAreaIsReachableInAnyWindowShape) {
+    window(1024, 768, 1024, 768);
+    eng::Director& d = engine_->director();
+    for (eng::Size win : {eng::Size{1280, 720}, eng::Size{768, 1024}, eng::Size{720, 1280}}) {
+        SCOPED_TRACE(testing::Message() << win.width << "x" << win.height);
+        d.setFrameSize(win);
+        const eng::Rect a = d.letterbox().area();
+        auto world = [&](eng::Vec2 mouse) {
+            return d.viewToWorld(desktop::windowToFrame(d.letterbox(), win, win, mouse));
+        };
+        const float midX = a.midX(), midY = a.midY();
+        struct Press {
+            eng::Vec2 mouse, want;
+        } presses[] = {
+            {{a.minX(), a.minY()}, {0, 768}},               // the area's top-left corner
+            {{a.maxX(), a.maxY()}, {1024, 0}},              // its bottom-right corner
+            {{-30, -30}, {0, 768}},                         // past the window's top-left
+            {{win.width + 30, win.height + 30}, {1024, 0}}, // past its bottom-right
+            {{midX, a.maxY() + 1}, {512, 0}},               // below the bottom edge
+            {{midX, a.minY() - 1}, {512, 768}},             // above the top edge
+            {{a.minX() - 1, midY}, {0, 384}},               // left of the left edge
+            {{a.maxX() + 1, midY}, {1024, 384}},            // right of the right edge
+            {{midX, a.maxY() - 0.25f * d.letterbox().scale}, {512, 0.25f}}, // just inside
+        };
+        for (const Press& p : presses) {
+            SCOPED_TRACE(testing::Message() << "press at " << p.mouse.x << "," << p.mouse.y);
+            eng::Vec2 w = world(p.mouse);
+            EXPECT_NEAR(w.x, p.want.x, 0.01);
+            EXPECT_NEAR(w.y, p.want.y, 0.01);
+        }
     }
 }
 

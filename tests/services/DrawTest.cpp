@@ -241,6 +241,19 @@ TEST_F(Canvas, DumpRoundsToThreeDecimals) {
     EXPECT_EQ(child.find("tag")->number(), 5);
     EXPECT_EQ(child.find("bbox")->dump(), "[-3.765,-5,10,10]");
     EXPECT_EQ(child.find("screen"), nullptr);
+    EXPECT_TRUE(child.find("visible")->boolean());
+}
+
+TEST_F(Canvas, DumpShowsWhatIsHiddenAndEachBoxAsXYWidthHeight) {
+    auto layer = Layer::create();
+    auto tall = Sprite::createWithPicture(solidPicture("tall.png", 10, 20, 0, 0, 0));
+    tall->setPosition(100, 100);
+    tall->setVisible(false);
+    layer->addChild(tall);
+    const Json d = dumpTree(*layer);
+    const Json& child = d.find("children")->items().at(0);
+    EXPECT_FALSE(child.find("visible")->boolean());
+    EXPECT_EQ(child.find("bbox")->dump(), "[95,90,10,20]");
 }
 
 // What an opaque picture covering the whole area hides is not drawn: the last quad that

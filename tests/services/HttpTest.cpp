@@ -191,20 +191,24 @@ TEST_F(Http, BehindAHangingServerTheQueueIsBoundedByDroppingTheOldest) {
     start(500, 60000, 4);
     std::vector<std::string> answered;
     std::vector<std::string> errors;
-    for (int i = 0; i < 10; ++i)
+    auto send = [&](int i) {
         engine->http().send(svc::request(server.url("/"), std::to_string(i)),
                             [&](const HttpResponse& r) {
                                 answered.push_back(r.tag);
                                 errors.push_back(r.error);
                             });
-    // Whether or not the first request is already in flight, four are held and the six
-    // oldest others are answered as dropped in the next frame, each with a log line.
+    };
+    // The first request is in flight (the server holds it) before the others come.
+    send(0);
+    ASSERT_TRUE(pumpUntil([&] { return server.requests() == 1; }));
+    for (int i = 1; i < 10; ++i)
+        send(i);
+    // The one in flight and the three newest are held (four in all); the six oldest
+    // waiting are answered as dropped in the next frame, in order, each with a log line.
     frame();
-    ASSERT_EQ(answered.size(), 6u);
-    for (size_t i = 0; i < answered.size(); ++i) {
-        EXPECT_LT(std::stoi(answered[i]), 7) << "the newest are kept";
-        EXPECT_NE(errors[i].find("dropped"), std::string::npos) << errors[i];
-    }
+    EXPECT_EQ(answered, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+    for (const std::string& e : errors)
+        EXPECT_NE(e.find("dropped"), std::string::npos) << e;
     int logged = 0;
     for (const auto& l : log->lines())
         logged += l.find("dropped the oldest") != std::string::npos;

@@ -162,6 +162,66 @@ TEST_F(Particles, FiniteDurationStopsEmitting) {
     EXPECT_EQ(ps->particleCount(), 0u);
 }
 
+// A burst restarted plays again in full, frame by frame as the first time, whether it had
+// finished or was halfway through.
+TEST_F(Particles, AResetBurstPlaysAgainInFull) {
+    ParticleConfig c = simple(100, 0.2f, 50);
+    c.duration = 0.5f;
+    auto counts = [](ParticleSystem& ps) {
+        std::vector<size_t> n;
+        for (int i = 0; i < 45; ++i) {
+            ps.updateParticles(1.0f / 60);
+            n.push_back(ps.particleCount());
+        }
+        return n;
+    };
+    auto fresh = ParticleSystem::createWithConfig(c, "burst");
+    const std::vector<size_t> first = counts(*fresh);
+    ASSERT_FALSE(fresh->isActive());
+    for (int before : {45, 12}) {
+        SCOPED_TRACE(testing::Message() << "reset after " << before << " frames");
+        auto ps = ParticleSystem::createWithConfig(c, "burst");
+        run(*ps, before);
+        ps->resetSystem();
+        EXPECT_EQ(ps->elapsed(), 0);
+        EXPECT_EQ(counts(*ps), first);
+    }
+}
+
+// Radial acceleration pushes a particle along its way out from the system, tangential
+// acceleration bends that way to the left: one particle sent to the right at 100 points
+// per second for half a second, with each in turn.
+TEST_F(Particles, RadialAndTangentialAccelerationBendTheFlight) {
+    struct Case {
+        const char* name;
+        float radial, tangential;
+        float minX, maxX, minY, maxY; // where the particle is after 0.5 s
+    } const cases[] = {
+        {"none", 0, 0, 49, 51, -0.01f, 0.01f},
+        {"radial out", 200, 0, 70, 80, -0.01f, 0.01f},
+        {"radial in", -200, 0, 20, 30, -0.01f, 0.01f},
+        {"tangential", 0, 200, 40, 49, 20, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleConfig cfg = simple(1, 10, 60);
+        cfg.speed = 100;
+        cfg.angle = 0;
+        cfg.radialAccel = c.radial;
+        cfg.tangentialAccel = c.tangential;
+        auto ps = ParticleSystem::createWithConfig(cfg, "swirl");
+        run(*ps, 2); // the particle is out
+        ASSERT_EQ(ps->particleCount(), 1u);
+        const Vec2 from = ps->particles()[0].pos;
+        run(*ps, 30);
+        const Vec2 p = ps->particles()[0].pos - from;
+        EXPECT_GT(p.x, c.minX);
+        EXPECT_LT(p.x, c.maxX);
+        EXPECT_GT(p.y, c.minY);
+        EXPECT_LT(p.y, c.maxY);
+    }
+}
+
 TEST_F(Particles, ParticlesKeepTheirPlaceWhenTheSystemMoves) {
     auto ps = ParticleSystem::createWithConfig(simple(100, 10, 60), "trail");
     ps->setPosition(10, 20);

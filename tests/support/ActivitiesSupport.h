@@ -3,6 +3,7 @@
 
 #include "app/ScreenFlow.h"
 #include "engine/Json.h"
+#include "engine/Node.h"
 #include "engine/Particles.h"
 #include "engine/Services.h"
 #include "tools/runner/lib/HeadlessGame.h"
@@ -50,10 +51,36 @@ inline int countOf(const std::vector<std::string>& v, const std::string& s) {
     return static_cast<int>(std::count(v.begin(), v.end(), s));
 }
 
-// Emitting after a restart (a system whose description could not be loaded has nothing
-// to emit and stays inactive).
+// Emitting after a restart, with some of its burst still to come: a restart that kept the
+// time already emitted would stop on the next frame (a system whose description could not
+// be loaded has nothing to emit and stays inactive).
 inline bool restarted(const eng::ParticleSystem& p) {
-    return p.isActive() || p.config().maxParticles == 0;
+    if (p.config().maxParticles == 0) return true;
+    const float duration = p.config().duration;
+    return p.isActive() && (duration < 0 || p.elapsed() < duration);
+}
+
+// True when `over` is drawn after `under` in their scene, so over it where they meet:
+// children in z order (ties in the order they were added), those below z 0 before their
+// parent, the others after it.
+inline bool drawnOver(const eng::Node& over, const eng::Node& under) {
+    int at = 0, overAt = -1, underAt = -1;
+    auto walk = [&](auto& self, const eng::Node& n) -> void {
+        const auto& kids = n.children();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->zOrder() < 0; ++i)
+            self(self, *kids[i]);
+        if (&n == &over) overAt = at;
+        if (&n == &under) underAt = at;
+        ++at;
+        for (; i < kids.size(); ++i)
+            self(self, *kids[i]);
+    };
+    const eng::Node* root = &over;
+    while (root->parent())
+        root = root->parent();
+    walk(walk, *root);
+    return overAt >= 0 && underAt >= 0 && overAt > underAt;
 }
 
 // The last `n` calls the game made to the host, oldest first (all of them when fewer).

@@ -238,6 +238,25 @@ TEST_F(HandWashTest, TheSoapTakesAFingerAHundredPointsTall) {
     }
 }
 
+// The step sparkle plays in full each time it marks a step: six frames into the drying
+// sparkle as many particles fly as six frames into the soaping one.
+TEST_F(HandWashTest, EachStepSparklePlaysInFull) {
+    eng::ParticleSystem& sparkle = *t->completion().sparkle();
+    std::vector<size_t> sixFramesIn; // the count six frames into each play
+    game->setFrameHook([&] {
+        if (sparkle.isActive() && std::abs(sparkle.elapsed() - 6.0f / 60) < 1e-3f)
+            sixFramesIn.push_back(sparkle.particleCount());
+    });
+    soapAndRinse();
+    towelMoves(kDrops, false);
+    EXPECT_EQ(t->handWash().state().isDried, 1);
+    game->frames(10);
+    game->setFrameHook({});
+    ASSERT_EQ(sixFramesIn.size(), 2u) << "the soaping and the drying sparkle";
+    EXPECT_GT(sixFramesIn[0], 5u);
+    EXPECT_EQ(sixFramesIn[1], sixFramesIn[0]);
+}
+
 TEST_F(HandWashTest, TheKitchenComesOneAndAHalfSecondsAfterTheLastDrop) {
     soapAndRinse();
     towelMoves(kDrops, false);

@@ -118,6 +118,11 @@ void HeadlessGame::up(float x, float y, int id) {
     director().touchesEnded({&t, 1});
 }
 
+void HeadlessGame::cancel(float x, float y, int id) {
+    eng::ViewTouch t = viewTouch(director(), x, y, id);
+    director().touchesCancelled({&t, 1});
+}
+
 void HeadlessGame::tap(float x, float y) {
     down(x, y);
     frames(1);

@@ -56,6 +56,8 @@ class HeadlessGame {
     void down(float x, float y, int id = 0);
     void move(float x, float y, int id = 0);
     void up(float x, float y, int id = 0);
+    // The host takes the touch back (an incoming call, a system gesture).
+    void cancel(float x, float y, int id = 0);
     // down, one frame, up.
     void tap(float x, float y);
     // down, one move per frame for `seconds`, `hold` seconds still at the end, up.
