@@ -78,6 +78,9 @@ struct PixmanRenderer::Texture {
     bool opaque = false;
     bool uniform = false; // every texel the same: drawn as a solid colour
     uint32_t texel = 0;   // the first texel, premultiplied ARGB
+    // The texels that are not transparent lie in columns [inkX0, inkX1) and rows [inkY0,
+    // inkY1) (top row first): pixels that sample none of them add nothing and are skipped.
+    int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
     // The pre-scaled copy and what it was made for: the pixel-to-texel transform and the
     // covered pixels.
     ImagePtr scaled;
@@ -152,6 +155,21 @@ PixmanRenderer::Texture* PixmanRenderer::textureFor(const Picture& picture, uint
         return nullptr;
     }
     auto* t = new Texture;
+    t->inkX0 = w;
+    t->inkY0 = h;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = px + static_cast<size_t>(y) * w;
+        int x0 = 0, x1 = w;
+        while (x0 < w && (row[x0] >> 24) == 0)
+            ++x0;
+        if (x0 == w) continue;
+        while ((row[x1 - 1] >> 24) == 0)
+            --x1;
+        t->inkX0 = std::min(t->inkX0, x0);
+        t->inkX1 = std::max(t->inkX1, x1);
+        t->inkY0 = std::min(t->inkY0, y);
+        t->inkY1 = y + 1;
+    }
     t->texel = px[0];
     t->uniform = std::all_of(px, px + n, [&](uint32_t v) { return v == px[0]; });
     t->image = std::move(image);
@@ -247,6 +265,7 @@ void PixmanRenderer::drawQuad(const DrawQuad& q, const AffineTransform& worldToP
     pixman_f_transform_multiply(&toTexels, &local, &p.toLocal);
     pixman_transform_t xf;
     if (!pixman_transform_from_pixman_f_transform(&xf, &toTexels)) return;
+    if (!p.turned && !inkOnly(*t, toTexels, p)) return;
 
     const Source src = sourceFor(*t, p, xf, frame);
     if (dryRun_) return;
@@ -285,6 +304,29 @@ void PixmanRenderer::fillUniform(const Texture& t, const DrawQuad& q, const Plac
         solid(ch(16) * un * q.color.r, ch(8) * un * q.color.g, ch(0) * un * q.color.b, a);
     pixman_image_composite32(p.op, colour.get(), nullptr, target_, 0, 0, 0, 0, p.x0, p.y0, p.w,
                              p.h);
+}
+
+bool PixmanRenderer::inkOnly(const Texture& t, const pixman_f_transform& toTexels, Placement& p) {
+    if (t.inkX0 >= t.inkX1 || t.inkY0 >= t.inkY1) return false; // transparent all over
+    if (t.inkX0 == 0 && t.inkY0 == 0 && t.inkX1 == t.width && t.inkY1 == t.height) return true;
+    // Upright: texel u = a x + b at pixel centre x + 0.5 (the same for rows). A pixel's
+    // bilinear samples touch the ink when u lies within a texel of it; a pixel more is kept
+    // on each side for rounding.
+    auto span = [](double a, double b, int ink0, int ink1, int& lo, int& hi) {
+        if (std::fabs(a) < 1e-12) return;
+        double e0 = (ink0 - 1 - b) / a - 0.5, e1 = (ink1 + 1 - b) / a - 0.5;
+        lo = std::max(lo, static_cast<int>(std::floor(std::min(e0, e1))) - 1);
+        hi = std::min(hi, static_cast<int>(std::ceil(std::max(e0, e1))) + 2);
+    };
+    int x0 = p.x0, x1 = p.x0 + p.w, y0 = p.y0, y1 = p.y0 + p.h;
+    span(toTexels.m[0][0], toTexels.m[0][2], t.inkX0, t.inkX1, x0, x1);
+    span(toTexels.m[1][1], toTexels.m[1][2], t.inkY0, t.inkY1, y0, y1);
+    if (x1 <= x0 || y1 <= y0) return false;
+    p.x0 = x0;
+    p.y0 = y0;
+    p.w = x1 - x0;
+    p.h = y1 - y0;
+    return true;
 }
 
 PixmanRenderer::Source PixmanRenderer::sourceFor(Texture& tex, const Placement& p,

@@ -73,6 +73,9 @@ class PixmanRenderer : public Renderer {
     void drawSolid(const DrawQuad& q, const Placement& p);
     void fillUniform(const Texture& t, const DrawQuad& q, const Placement& p);
     Source sourceFor(Texture& t, const Placement& p, const pixman_transform_t& xf, uint64_t frame);
+    // Narrows an upright quad's pixels to those whose samples reach a texel that is not
+    // transparent; false when none does (nothing to draw).
+    static bool inkOnly(const Texture& t, const pixman_f_transform& toTexels, Placement& p);
     void composite(const DrawQuad& q, const Placement& p, const Source& s);
     // The target pixels `q` touches under `m` (local to target pixels); false if none.
     bool cover(const DrawQuad& q, const AffineTransform& m, int& x0, int& y0, int& x1, int& y1,
