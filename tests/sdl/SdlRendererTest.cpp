@@ -589,6 +589,52 @@ TEST_F(SdlRendererTest, StackedScreensOfPicturesAreCopiedOverAFewFrames) {
     EXPECT_EQ(first.rgba, later.rgba);
 }
 
+// A picture with clear margins is drawn only where its samples reach ink, and that changes no
+// pixel: beside the same picture with one faint texel in a corner (drawn whole), the frames
+// differ only near that corner.
+TEST_F(SdlRendererTest, ClearMarginsAreSkippedWithoutChangingAPixel) {
+    window(200, 200, 100, 100);
+    auto back = eng::Sprite::createWithPicture(quadrants(100, kRed, kBlue, kGreen, kWhite));
+    back->setPosition(50, 50);
+    scene_->addChild(back);
+    auto picture = [](bool marked) {
+        auto pic = std::make_shared<eng::Picture>(marked ? "marked" : "margins", 40, 40);
+        eng::Image& img = pic->mutableImage();
+        for (int y = 10; y < 30; ++y)
+            for (int x = 12; x < 31; ++x) {
+                uint8_t* p = &img.rgba[static_cast<size_t>(y * 40 + x) * 4];
+                p[0] = static_cast<uint8_t>(x * 6), p[1] = static_cast<uint8_t>(y * 6), p[2] = 90;
+                p[3] = 200;
+            }
+        if (marked) img.rgba[3] = 1;
+        pic->touch();
+        return pic;
+    };
+    eng::Image frames[2];
+    for (int marked = 0; marked < 2; ++marked) {
+        auto sprite = eng::Sprite::createWithPicture(picture(marked == 1));
+        sprite->setPosition(47.3f, 52.6f);
+        sprite->setScale(1.37f, 1.21f);
+        scene_->addChild(sprite);
+        eng::SoftwareTarget target(200, 200);
+        target.draw(*engine_);
+        target.readPixels(frames[marked]);
+        scene_->removeChild(sprite.get());
+    }
+    int x0 = 200, y0 = 200, x1 = -1, y1 = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            for (int k = 0; k < 3; ++k)
+                if (frames[0].rgba[(y * 200 + x) * 4 + k] !=
+                    frames[1].rgba[(y * 200 + x) * 4 + k]) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+    ASSERT_GE(x1, 0) << "the faint texel shows";
+    EXPECT_LE(x1 - x0, 4);
+    EXPECT_LE(y1 - y0, 4);
+}
+
 // While a new scene is held, its large pictures get their pre-scaled copies, so its
 // first frame copies them; the pixels are those drawn at once.
 TEST_F(SdlRendererTest, AHeldSceneGetsItsCopiesBeforeItsFirstFrame) {
