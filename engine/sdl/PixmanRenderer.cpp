@@ -158,7 +158,7 @@ PixmanRenderer::Texture* PixmanRenderer::textureFor(const Picture& picture, uint
     t->inkX0 = w;
     t->inkY0 = h;
     for (int y = 0; y < h; ++y) {
-        const uint32_t* row = px + static_cast<size_t>(y) * w;
+        const uint32_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(w);
         int x0 = 0, x1 = w;
         while (x0 < w && (row[x0] >> 24) == 0)
             ++x0;
