@@ -37,9 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.log = std::make_unique<Quiet>();
         return std::make_unique<eng::Engine>(std::move(s));
     }();
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("fuzz-picture-" + std::to_string(::getpid()) + ".png"))
-                                        .string();
+    // In memory (/dev/shm) where there is one: a file on disk per input is slow.
+    static const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                                    ? std::filesystem::path("/dev/shm")
+                                                    : std::filesystem::temp_directory_path();
+    static const std::string path =
+        (folder / ("fuzz-picture-" + std::to_string(::getpid()) + ".png")).string();
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
