@@ -1,5 +1,7 @@
 #include "engine/jni/JniHostCalls.h"
 
+#include <algorithm>
+#include <cstring>
 #include <variant>
 
 namespace eng::jni {
@@ -15,15 +17,20 @@ JNIEnv* envForThread(JavaVM* vm) {
     return nullptr;
 }
 
-std::string toStdString(JNIEnv* env, jstring s) {
+std::string toStdString(JNIEnv* env, jstring s, size_t maxChars) {
     if (!env || !s) return {};
-    const char* utf = env->GetStringUTFChars(s, nullptr);
-    if (!utf) {
+    // Only the first maxChars characters are converted: a host's 10 MB string costs no
+    // more than a short one (GetStringUTFChars would copy all of it).
+    const jsize length = env->GetStringLength(s);
+    const jsize take = static_cast<jsize>(std::min(static_cast<size_t>(length), maxChars));
+    // Modified UTF-8 takes at most three bytes a UTF-16 unit.
+    std::string out(static_cast<size_t>(take) * 3 + 1, '\0');
+    env->GetStringUTFRegion(s, 0, take, out.data());
+    if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return {};
     }
-    std::string out(utf);
-    env->ReleaseStringUTFChars(s, utf);
+    out.resize(std::strlen(out.c_str()));
     return out;
 }
 

@@ -30,7 +30,10 @@ class JniHostCalls : public HostCalls {
 
 // The JNIEnv of the calling thread, attaching it if needed; null if the VM refuses.
 JNIEnv* envForThread(JavaVM* vm);
-// Converts a Java string to UTF-8 (empty for null).
-std::string toStdString(JNIEnv* env, jstring s);
+// A host's string is cut to this many characters: what the game reads from one (a
+// number) is far shorter.
+constexpr size_t kMaxHostStringChars = 1024;
+// Converts a Java string to UTF-8 (empty for null), its first `maxChars` characters only.
+std::string toStdString(JNIEnv* env, jstring s, size_t maxChars = kMaxHostStringChars);
 
 } // namespace eng::jni

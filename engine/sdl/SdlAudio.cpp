@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,22 @@ int mixVolume(float v, float headroom) {
 void limitOutput(void* limiter, Uint8* stream, int bytes) {
     static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream),
                                                bytes / static_cast<int>(sizeof(int16_t)));
+}
+
+// Effects are decoded whole into memory; music is streamed. A file over its cap is
+// refused before it is opened (ours: effects under 30 KB, music 100 KB).
+constexpr long long kMaxEffectFileBytes = 4ll << 20;
+constexpr long long kMaxMusicFileBytes = 32ll << 20;
+// An effect lasting longer is refused before it is decoded: a small compressed file can
+// hold hours of near silence, gigabytes once decoded. Our longest voice line lasts 3 s.
+constexpr double kMaxEffectSeconds = 30;
+
+// Why `path` is too large to load (its size over `cap`), or "".
+std::string overCap(const std::string& path, long long cap) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size <= cap) return {};
+    return format("%lld bytes, more than the %lld allowed", static_cast<long long>(st.st_size),
+                  cap);
 }
 
 } // namespace
@@ -73,6 +90,11 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
     if (!open_) return;
     std::string path = files_.pathOf(file);
     if (path.empty()) return;
+    if (std::string why = overCap(path, kMaxMusicFileBytes); !why.empty()) {
+        if (files_.markFailed(file))
+            logf("SdlAudio: refused music %s: %s", file.c_str(), why.c_str());
+        return;
+    }
     // Loaded from a stream so the format is told by content, not by the name.
     Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!m) {
@@ -113,6 +135,22 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     if (files_.failed(file)) return nullptr;
     std::string path = files_.pathOf(file);
     if (path.empty()) return nullptr;
+    std::string why = overCap(path, kMaxEffectFileBytes);
+    if (why.empty()) {
+        // Its length read from the stream's header before anything is decoded.
+        if (Mix_Music* probe = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1)) {
+            double seconds = Mix_MusicDuration(probe);
+            Mix_FreeMusic(probe);
+            if (seconds > kMaxEffectSeconds)
+                why =
+                    format("%.0f s long, more than the %.0f s allowed", seconds, kMaxEffectSeconds);
+        }
+    }
+    if (!why.empty()) {
+        if (files_.markFailed(file))
+            logf("SdlAudio: refused sound %s: %s", file.c_str(), why.c_str());
+        return nullptr;
+    }
     Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!c) {
         if (files_.markFailed(file))

@@ -128,6 +128,36 @@ TEST_F(SdlAudioTest, MissingSoundIsLoggedOnceAndPlaysNothing) {
     audio_->stopEffect(h1); // harmless
 }
 
+// Effects are decoded whole: one too long or too large is refused unread, logged once;
+// music over its cap likewise.
+TEST_F(SdlAudioTest, SoundsOverTheirCapsAreRefusedBeforeDecoding) {
+    writeWav(dir_ + "/long40.wav", 40000);
+    for (const auto& [name, bytes] :
+         {std::pair{"big.ogg", (4u << 20) + 1}, std::pair{"huge.m4a", (32u << 20) + 1}}) {
+        std::ofstream(dir_ + "/" + name).close();
+        std::filesystem::resize_file(dir_ + "/" + name, bytes);
+    }
+    files_["long40.wav"] = dir_ + "/long40.wav";
+    files_["big.ogg"] = dir_ + "/big.ogg";
+    files_["huge.m4a"] = dir_ + "/huge.m4a";
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {{"long40.wav", "refused sound long40.wav: 40 s long, more than the 30 s allowed"},
+                 {"big.ogg", "refused sound big.ogg: 4194305 bytes, more than the 4194304"}};
+    for (const auto& c : cases) {
+        unsigned h = audio_->playEffect(c.file);
+        EXPECT_FALSE(audio_->isEffectPlaying(h)) << c.file;
+        audio_->playEffect(c.file);
+        EXPECT_EQ(logLinesWith(c.why), 1u) << c.file;
+    }
+    audio_->playMusic("huge.m4a", true);
+    EXPECT_NE(audio_->musicFile(), "huge.m4a");
+    EXPECT_EQ(logLinesWith("refused music huge.m4a: 33554433 bytes"), 1u);
+    // Within the caps: played.
+    EXPECT_TRUE(audio_->isEffectPlaying(audio_->playEffect("long.wav")));
+}
+
 TEST_F(SdlAudioTest, MusicIsRecognisedByContentAndVolumesClamp) {
     audio_->playMusic("tune.m4a", true);
     EXPECT_EQ(audio_->musicFile(), "tune.m4a");
