@@ -73,6 +73,44 @@ test('sounds reach Web Audio; the sound switch and a hidden page silence them', 
   assert.deepStrictEqual(problems, []);
 });
 
+test('with the browser\'s own autoplay policy sound starts at the first touch; a tab in front of the game silences it', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch({gestureForSound: true});
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.setViewport({width: 1024, height: 768, hasTouch: true});
+  await page.evaluateOnNewDocument(recordAudio);
+  // Puppeteer's own evaluations count as a user's gesture for the page: these do not.
+  const cdp = await page.createCDPSession();
+  const quiet = async (expression) => (await cdp.send('Runtime.evaluate',
+    {expression, returnByValue: true, awaitPromise: true})).result.value;
+  const until = async (expression) => {
+    for (let i = 0; i < 600 && !(await quiet(expression)); ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(await quiet(expression), expression);
+  };
+  await page.goto(site.url, {waitUntil: 'load'});
+  await until('!!(window.littleHabits && window.littleHabits.query("screen") && window.Module.habitsAudio)');
+  assert.strictEqual(await quiet('navigator.userActivation.hasBeenActive'), false);
+  assert.strictEqual(await quiet('window.Module.habitsAudio.ctx.state'), 'suspended');
+  const splash = await quiet('window.littleHabits.worldToPage(538, 203)');
+  await page.touchscreen.tap(splash.x, splash.y);
+  await until('window.Module.habitsAudio.ctx.state === "running" && window.audioSeen.started >= 1');
+  await until('window.littleHabits.query("screen") === "MainScreen"');
+
+  // Another page brought to the front: the game's tab is hidden, its sound sleeps.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await until('document.visibilityState === "hidden" && window.Module.habitsAudio.ctx.state === "suspended"');
+  await page.bringToFront();
+  await until('document.visibilityState === "visible" && window.Module.habitsAudio.ctx.state === "running"');
+  assert.deepStrictEqual(problems, []);
+});
+
 test('a stored setting survives a browser restart', async (t) => {
   const site = await h.serveSite();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'habits-web-'));
