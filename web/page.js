@@ -63,11 +63,11 @@
   // the fetch's cache mode: 'no-cache' revalidates with the server (a new version is seen
   // even under a long max-age); 'default' takes the page's preloads and what the HTTP
   // cache holds, for files checked against their hashes afterwards.
-  async function download(name, {timeout = STALL_MS, cache = 'no-cache'} = {}) {
+  async function download(name, {timeout = STALL_MS, cache = 'no-cache', url = name} = {}) {
     const abort = new AbortController();
     let timer = setTimeout(() => abort.abort(), timeout);
     try {
-      const r = await fetch(name, {cache, signal: abort.signal});
+      const r = await fetch(url, {cache, signal: abort.signal});
       if (!r.ok) throw new LoadError(name + ': HTTP ' + r.status);
       const reader = r.body.getReader();
       const parts = [];
@@ -126,15 +126,18 @@
   // A file of this build, checked against its size and SHA-256; what fails the check is
   // neither used nor cached. Its download starts at once (with the list of files on its
   // way): from this build's cache when it has it, else from the network, where a copy
-  // that fails (an old one from the HTTP cache) is fetched again past every cache.
+  // that fails is fetched again past every cache. Its address names the build (?v=), so
+  // an HTTP cache never gives another build's file for it, and the service worker takes
+  // it from this build's cache.
   const files = new Map();
   function getFile(name) {
     if (!files.has(name)) {
+      const url = name + '?v=' + BUILT;
       const p = (async () => {
         const cache = await cacheReady;
         const hit = cache && await cache.match(name);
         const fetched = hit ? hit.arrayBuffer().then((b) => new Uint8Array(b))
-          : download(name, {cache: 'default'});
+          : download(name, {cache: 'default', url});
         fetched.catch(() => {});
         const want = (await manifest).files[name];
         if (!want) throw new LoadError(name + ': not in this build');
@@ -145,7 +148,7 @@
         let bytes = await fetched;
         if (!(await matches(bytes, want))) {
           if (hit) await cache.delete(name);
-          bytes = await download(name, {cache: 'reload'});
+          bytes = await download(name, {cache: 'reload', url});
         }
         if (!(await matches(bytes, want))) {
           throw new LoadError(name + ': damaged (' + bytes.length + ' bytes, ' + want.size +
@@ -243,6 +246,71 @@
     return groupList.slice(0, k < 0 ? groupList.length : k + 1).map((g) => g.name);
   }
 
+  // The leave prompt, as the desktop's: the game asks to leave (the back key on the title)
+  // and the page leaves only once Escape, or a finger on the bar, has been held for two
+  // seconds; a touch elsewhere, or ten seconds without one, goes back to the game. Keys
+  // and touches go to the prompt while it is up.
+  const HOLD_MS = 2000, CLOSE_MS = 10000;
+  const leave = document.getElementById('leave');
+  const leaveBar = document.getElementById('leave-bar');
+  const leaveFill = document.getElementById('leave-fill');
+  const prompt = {holding: 0, since: 0, idleSince: 0, timer: 0};
+  function closePrompt() {
+    if (leave.hidden) return;
+    leave.hidden = true;
+    clearInterval(prompt.timer);
+    console.log('little habits: staying in the game');
+  }
+  function holdStart() {
+    if (!prompt.holding++) prompt.since = performance.now();
+  }
+  function holdEnd() {
+    prompt.holding = Math.max(0, prompt.holding - 1);
+    if (!prompt.holding) prompt.idleSince = performance.now();
+  }
+  function askToLeave() {
+    if (leave.hidden) console.log('little habits: to leave, hold the bar (or Escape) for two seconds');
+    leave.hidden = false;
+    prompt.holding = 0;
+    prompt.idleSince = performance.now();
+    leaveFill.style.width = '0';
+    clearInterval(prompt.timer);
+    prompt.timer = setInterval(() => {
+      const now = performance.now();
+      const held = prompt.holding ? now - prompt.since : 0;
+      leaveFill.style.width = Math.min(100, 100 * held / HOLD_MS) + '%';
+      if (held >= HOLD_MS) {
+        closePrompt();
+        if (Module.habitsLeave) Module.habitsLeave();
+      } else if (!prompt.holding && now - prompt.idleSince >= CLOSE_MS) {
+        closePrompt();
+      }
+    }, 50);
+  }
+  leaveBar.addEventListener('pointerdown', (e) => {
+    e.stopPropagation();
+    holdStart();
+  });
+  leave.addEventListener('pointerdown', (e) => {
+    if (!leaveBar.contains(e.target)) closePrompt();
+  });
+  for (const kind of ['pointerup', 'pointercancel']) {
+    leaveBar.addEventListener(kind, holdEnd);
+  }
+  // Registered before the program's own key handlers: while the prompt is up they get
+  // nothing.
+  window.addEventListener('keydown', (e) => {
+    if (leave.hidden) return;
+    e.stopImmediatePropagation();
+    e.preventDefault();
+    if (e.key === 'Escape' && !e.repeat) holdStart();
+  }, true);
+  window.addEventListener('keyup', (e) => {
+    if (leave.hidden) return;
+    e.stopImmediatePropagation();
+    if (e.key === 'Escape') holdEnd();
+  }, true);
+
   const ready = [];
   let running = false;
 
@@ -319,6 +387,7 @@
       first.then(() => Module.removeRunDependency('habits-files'), fail);
     }],
     habitsScreenFiles: screenFiles,
+    habitsAskToLeave: askToLeave,
     onRuntimeInitialized: () => {
       running = true;
       ready.splice(0).forEach((fn) => fn());
@@ -339,7 +408,7 @@
   const start = new URLSearchParams(window.location.search).get('start');
   if (start && typeof Module.habitsStart !== 'string') Module.habitsStart = start;
 
-  Promise.all([program, config]).then(([, settings]) => {
+  Promise.all([program, config, manifest]).then(([, settings, m]) => {
     const analytics = (settings && settings.analytics) || {};
     // The program reads these as its environment.
     Module.habitsEnv = {};
@@ -349,8 +418,11 @@
       }
     }
     const script = document.createElement('script');
-    // Fetched and checked above: the browser takes it from its cache.
-    script.src = 'littlehabits.js';
+    // Fetched and checked above: the browser takes it from its cache (the service worker
+    // from this build's, by the version), and checks it again as it runs it.
+    script.src = 'littlehabits.js?v=' + BUILT;
+    script.integrity = 'sha256-' + btoa(String.fromCharCode(
+      ...m.files['littlehabits.js'].sha256.match(/../g).map((x) => parseInt(x, 16))));
     script.onerror = () => fail('littlehabits.js: not loaded');
     document.body.appendChild(script);
   }, fail);

@@ -65,8 +65,10 @@ EM_JS(int, habits_host_call, (const char* cls, const char* method, const char* s
     if (method) return 1;
     console.log('host: ' + UTF8ToString(cls) + '.' + name + UTF8ToString(sig) + '(' +
                 values.map(function(v) { return JSON.stringify(v); }).join(', ') + ')');
-    // The back key on the first screens leaves, as the phone's host leaves the app.
-    if (name === 'getInstance' && Module.habitsLeave) Module.habitsLeave();
+    // The back key on the first screens leaves, as the phone's host leaves the app: through
+    // the page's leave prompt when it has one (a child tapping about does not get out).
+    var leave = Module.habitsAskToLeave || Module.habitsLeave;
+    if (name === 'getInstance' && leave) leave();
     return 1;
 });
 

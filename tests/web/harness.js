@@ -155,10 +155,13 @@ function chromiumPath() {
 }
 
 // Headless Chromium drawing WebGL in software. `userDataDir` keeps IndexedDB across a
-// browser restart.
-function launch({userDataDir} = {}) {
+// browser restart. Pages may sound at once, unless `gestureForSound`: then the policy is
+// desktop Chromium's own (sound only after a touch on the page), which headless Chromium
+// does not take by itself.
+function launch({userDataDir, gestureForSound = false} = {}) {
   const args = [
-    '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader',
+    '--autoplay-policy=' + (gestureForSound ? 'document-user-activation-required'
+      : 'no-user-gesture-required'), '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--no-first-run', '--disable-quic',
   ];

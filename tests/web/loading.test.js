@@ -7,6 +7,10 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {execFileSync} = require('node:child_process');
 const h = require('./harness');
 
 // Answers with a body, by path.
@@ -157,4 +161,59 @@ test('a later screen whose files cannot come shows the picture; the retry brings
   await h.waitForScreen(page, 'Character_Selection');
   // The browser reports the 404 itself; nothing else went wrong.
   assert.deepStrictEqual(problems.filter((p) => !p.includes('Failed to load resource')), []);
+});
+
+// The built site again as a new version: the same build with another page style, staged
+// as the build stages it (its compressed forms left out: they would be the old ones).
+function newVersion(dir) {
+  const src = path.join(dir, 'src'), out = path.join(dir, 'site');
+  fs.cpSync(path.join(h.root, 'web'), src, {recursive: true});
+  fs.appendFileSync(path.join(src, 'page.css'), '/* the next version */\n');
+  fs.cpSync(h.site, out, {recursive: true,
+    filter: (f) => !/\.(br|gz)$/.test(f)});
+  execFileSync('cmake', ['-DSRC=' + src, '-DOUT=' + out,
+    '-DGROUPS=' + path.join(h.site, '..', 'groups.json'), '-P', path.join(src, 'stage.cmake')]);
+  return {root: out, version: JSON.parse(fs.readFileSync(path.join(out, 'version.json'))).version};
+}
+
+test('a new version served under a long max-age is played at the next start, never mixed with the old', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'habits-version-'));
+  const next = newVersion(dir);
+  const site = await h.serveSite({headers: {'Cache-Control': 'max-age=3600'}});
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  });
+  const {page, problems} = await h.openGame(browser, site.url);
+  await page.waitForFunction(() => window.littleHabits.allFetched &&
+    navigator.serviceWorker.controller !== null, {timeout: 30000});
+  const first = await page.evaluate(() => window.littleHabits.version);
+  assert.notStrictEqual(first, next.version);
+
+  site.setRoot(next.root);
+  // Each start plays one version whole: the page's, whose files it checks by their hashes.
+  const played = [];
+  for (let i = 0; i < 3; ++i) {
+    await page.reload({waitUntil: 'load'});
+    await h.waitForScreen(page, 'SplashActivity');
+    played.push(await page.evaluate(async () => ({
+      page: window.littleHabits.version,
+      css: (await (await fetch('page.css')).text()).includes('the next version'),
+    })));
+    // Until the next start the new version's worker has time to set itself up, as it
+    // has while the child plays.
+    await page.waitForFunction(async (v) => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return r && r.active && r.active.state === 'activated' && !r.installing && !r.waiting &&
+        (await caches.keys()).includes('little-habits-' + v);
+    }, {timeout: 30000, polling: 100}, next.version);
+  }
+  t.diagnostic(JSON.stringify(played));
+  // The start that finds the new version plays the old one and fetches the new; the next
+  // plays the new, its page style with it.
+  assert.deepStrictEqual(played.map((p) => p.page), [first, next.version, next.version]);
+  assert.deepStrictEqual(played.map((p) => p.css), [false, true, true]);
+  assert.deepStrictEqual(problems, []);
 });

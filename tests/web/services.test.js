@@ -1,5 +1,6 @@
 // The page's services in a real browser: sounds reach Web Audio (and the sound switch and
-// a hidden page silence them), a stored setting survives a browser restart, and an
+// another tab in front silence them; under the browser's own autoplay policy they start
+// at the first touch), a stored setting survives a browser restart, and an
 // analytics hit reaches a loopback server only when config.json names an endpoint.
 'use strict';
 
@@ -30,7 +31,7 @@ async function toMainScreen(page) {
   await h.waitForScreen(page, 'MainScreen');
 }
 
-test('sounds reach Web Audio; the sound switch and a hidden page silence them', async (t) => {
+test('sounds reach Web Audio; the sound switch and another tab in front silence them', async (t) => {
   const site = await h.serveSite();
   const browser = await h.launch();
   t.after(async () => {
@@ -49,27 +50,55 @@ test('sounds reach Web Audio; the sound switch and a hidden page silence them', 
   });
   assert.deepStrictEqual(await gains(), {music: 0.2, effects: 1, state: 'running'});
 
-  // The page hidden: the game goes to the background and the audio context sleeps.
-  const setHidden = (hidden) => page.evaluate((value) => {
-    Object.defineProperty(document, 'hidden', {configurable: true, get: () => value});
-    Object.defineProperty(document, 'visibilityState', {configurable: true,
-      get: () => (value ? 'hidden' : 'visible')});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await setHidden(true);
-  await page.waitForFunction(() => window.Module.habitsAudio.ctx.state === 'suspended',
-    {timeout: 30000});
+  // Another page brought to the front: the game's tab is hidden, it goes to the
+  // background and its audio context sleeps; back in front, it sounds again.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden' &&
+    window.Module.habitsAudio.ctx.state === 'suspended', {timeout: 30000});
   assert.deepStrictEqual(await gains(), {music: 0, effects: 0, state: 'suspended'});
-  await setHidden(false);
+  await page.bringToFront();
   await page.waitForFunction(() => window.Module.habitsAudio.ctx.state === 'running',
     {timeout: 30000});
   assert.deepStrictEqual(await gains(), {music: 0.2, effects: 1, state: 'running'});
+  await other.close();
 
   // The sound switch.
   await h.waitGame(page, 1);
   await h.tapPicture(page, 'Main_soundon.png');
   await h.whereIs(page, 'Main_soundoff.png');
   assert.deepStrictEqual(await gains(), {music: 0, effects: 0, state: 'running'});
+  assert.deepStrictEqual(problems, []);
+});
+
+test('with the browser\'s own autoplay policy sound starts at the first touch', async (t) => {
+  const site = await h.serveSite();
+  const browser = await h.launch({gestureForSound: true});
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.setViewport({width: 1024, height: 768, hasTouch: true});
+  await page.evaluateOnNewDocument(recordAudio);
+  // Puppeteer's own evaluations count as a user's gesture for the page: these do not.
+  const cdp = await page.createCDPSession();
+  const quiet = async (expression) => (await cdp.send('Runtime.evaluate',
+    {expression, returnByValue: true, awaitPromise: true})).result.value;
+  const until = async (expression) => {
+    for (let i = 0; i < 600 && !(await quiet(expression)); ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(await quiet(expression), expression);
+  };
+  await page.goto(site.url, {waitUntil: 'load'});
+  await until('!!(window.littleHabits && window.littleHabits.query("screen") && window.Module.habitsAudio)');
+  assert.strictEqual(await quiet('navigator.userActivation.hasBeenActive'), false);
+  assert.strictEqual(await quiet('window.Module.habitsAudio.ctx.state'), 'suspended');
+  const splash = await quiet('window.littleHabits.worldToPage(538, 203)');
+  await page.touchscreen.tap(splash.x, splash.y);
+  await until('window.Module.habitsAudio.ctx.state === "running" && window.audioSeen.started >= 1');
+  await until('window.littleHabits.query("screen") === "MainScreen"');
   assert.deepStrictEqual(problems, []);
 });
 
