@@ -124,6 +124,7 @@ void PhysicsDemo::onTouchesBegan(const std::vector<Touch>& touches) {
     const Size win = app::winSize();
     const Vec2 p = touches.front().location;
     const float x = std::clamp(p.x, 0.0f, win.width), y = std::clamp(p.y, 0.0f, win.height);
+    debugf("POSX*%.0f,POSY*%.0f", static_cast<double>(x), static_cast<double>(y));
     dropBox({x / app::designScaleX(), y / app::designScaleY()});
 }
 
