@@ -400,14 +400,12 @@ void PlayArea_2Brush::startHint(Hint h) {
 
 std::optional<PlayArea_2Brush::Hint> PlayArea_2Brush::nextHint() const {
     if (st_.heldItem != 0 || st_.isRinseDone == 1) return std::nullopt;
-    // A glass brought to the closed tap before the brushing: the voice asks for the tap,
-    // and the hand shows it too; the brush comes next.
+    // The glass has been at the tap but is still empty: the tap has to be opened (it fills
+    // where it stands), also before the brushing, as the voice asked at the tap.
     if (st_.glassVisitedTap == 1 && st_.isGlassFilled == 0) return Hint::TapKnob;
     if (st_.isBrushingDone == 0) return Hint::Brush;
     if (st_.glassVisitedTap == 0) return Hint::GlassToTap;
-    // The glass has been at the tap: filled, it goes to the mouth; still empty, the tap
-    // has to be opened (it fills where it stands).
-    if (st_.isGlassFilled == 0) return Hint::TapKnob;
+    // Filled, the glass goes to the mouth.
     return st_.glassPlace == 1 ? Hint::GlassHomeToMouth : Hint::TapToMouth;
 }
 
