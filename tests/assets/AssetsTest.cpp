@@ -818,3 +818,62 @@ TEST(AssetSounds, EachKindLiesInItsLoudnessBand) {
     // As played, the music lies well under every voice.
     EXPECT_LE(loudestMusic + musicVolumeDb, quietestVoice - 10);
 }
+
+namespace {
+
+// Where the speech of a voice line starts and ends, in seconds: the first and last 10 ms
+// window louder than 2 % of the line's peak.
+std::pair<double, double> speechSpan(const std::vector<float>& s) {
+    const size_t win = 441;
+    float peak = 0;
+    for (float v : s)
+        peak = std::max(peak, std::fabs(v));
+    double first = -1, last = -1;
+    for (size_t i = 0; i + win <= s.size(); i += win) {
+        float m = 0;
+        for (size_t k = i; k < i + win; ++k)
+            m = std::max(m, std::fabs(s[k]));
+        if (m < 0.02f * peak) continue;
+        if (first < 0) first = static_cast<double>(i) / 44100;
+        last = static_cast<double>(i + win) / 44100;
+    }
+    return {first, last};
+}
+
+} // namespace
+
+// The voice speaks to a three-year-old: sentences at about three syllables a second (an
+// adult's conversational pace is 4.3 to 5), and a word said alone drawn out to at least
+// 0.6 s after a pause.
+TEST(AssetSounds, VoiceLinesArePacedForSmallChildren) {
+    struct Line {
+        const char* file;
+        int syllables; // 0: a word said alone
+    } lines[] = {
+        {"MAy I have something to eat please.ogg", 8},
+        {"I cant control now.ogg", 6},
+        {"Remove the dirty Clothes.ogg", 6},
+        {"Dont forget to flush.ogg", 5},
+        {"Switch on the machine.ogg", 5},
+        {"Burger.ogg", 0},
+        {"Sound_Word_3.ogg", 0},   // Cat
+        {"Sound_Word_19.ogg", 0},  // Sun
+        {"Sound_Alpha_12.ogg", 0}, // L
+        {"Well done.ogg", 0},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.file);
+        const std::vector<float> samples = decodeSound(kAssets + l.file);
+        ASSERT_FALSE(samples.empty());
+        const auto [from, to] = speechSpan(samples);
+        ASSERT_GT(to, from);
+        if (l.syllables > 0) {
+            const double rate = l.syllables / (to - from);
+            EXPECT_GT(rate, 2.4);
+            EXPECT_LT(rate, 3.8);
+        } else {
+            EXPECT_GE(to - from, 0.6);
+            EXPECT_GE(from, 0.25); // the pause before the word
+        }
+    }
+}

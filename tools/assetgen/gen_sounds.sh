@@ -18,19 +18,36 @@
 # and every sound peaks at or under -3 dBTP (room for the encoder's overshoot). A peak that
 # would pass the ceiling at the target loudness is held down by a look-ahead limiter.
 #
-# The voice: festival, cmu_us_slt_arctic_hts at its own pace (VOICE_RATE 1.0) and pitch
-# (VOICE_PITCH 1.0), chosen by the word error rate tools/assetgen/voice_wer.sh reports over the
-# non-letter lines: 0.9 reads clearly worse (54 %), 1.1 and 1.2 no better than 1.0 (44-47 %,
-# within the recogniser's spread), and every raise of the pitch worse (+0.5 semitone 48 %,
-# +1.7 semitones 82-94 %); espeak-ng as before read 147 %.
+# The voice: festival, cmu_us_slt_arctic_hts, paced and pitched for a small child. Speech
+# to three-year-olds is slower and higher than between adults, and a word said alone is
+# drawn out after a little pause:
+#   sentences (three words or more)  VOICE_RATE 0.72 of the voice's own pace: about 3 to 3.5
+#                                    syllables a second, where the voice's own 4.3 to 5.0 is
+#                                    an adult's conversational pace
+#   words (one or two: dish names, letter words, praise, letters)
+#                                    WORD_RATE 0.6, then stretched without a change of pitch
+#                                    (sox tempo) to at least WORD_LENGTH 0.65 s of speech, and
+#                                    WORD_PAUSE 0.3 s of quiet before it
+#   pitch                            VOICE_PITCH +50 cents (half a semitone) through sox pitch,
+#                                    which keeps the pace: a little brighter; each further lift
+#                                    costs the recogniser lines (+100: 7 fewer of 83 told apart,
+#                                    +150: 13 fewer). Festival's HTS voice takes no setting for
+#                                    its intonation range (its -fm and -jf are ignored).
+# How well the lines can still be told apart is checked by tools/assetgen/voice_check.sh (a
+# closed set: which line was said) beside the open-vocabulary word error rate of
+# tools/assetgen/voice_wer.sh, which punishes slow speech (its language model expects adult
+# read speech); espeak-ng as before read 147 %.
 #
 # With $SOUND_CACHE set, each sound is kept there under a hash of its line and this script,
 # and taken from there while neither changes. sox runs repeatable (-R): the same recipes give
 # the same files.
 set -euo pipefail
 export SOX_OPTS="-R"
-VOICE_RATE=${VOICE_RATE:-1.0}
-VOICE_PITCH=${VOICE_PITCH:-1.0} # sox speed factor after synthesis: > 1 raises the pitch
+VOICE_RATE=${VOICE_RATE:-0.72}
+WORD_RATE=${WORD_RATE:-0.6}
+WORD_LENGTH=${WORD_LENGTH:-0.65}
+WORD_PAUSE=${WORD_PAUSE:-0.3}
+VOICE_PITCH=${VOICE_PITCH:-50} # cents, through sox pitch (the pace stays)
 
 if [ "${1:-}" = "--one" ]; then
     outdir=$2
@@ -54,7 +71,8 @@ if [ "${1:-}" = "--one" ]; then
     }
     cached=""
     if [ -n "${SOUND_CACHE:-}" ]; then
-        key=$( (cat "$0"; printf '%s|%s|%s' "$VOICE_RATE" "$VOICE_PITCH" "$line") | sha1sum | cut -c1-40)
+        key=$( (cat "$0"; printf '%s|%s|%s|%s|%s|%s|%s' "$VOICE_RATE" "$WORD_RATE" "$WORD_LENGTH" \
+            "$WORD_PAUSE" "$VOICE_PITCH" "$line") | sha1sum | cut -c1-40)
         cached="$SOUND_CACHE/$key.ogg"
         if [ -s "$cached" ]; then
             cp "$cached" "$out"
@@ -85,15 +103,32 @@ if [ "${1:-}" = "--one" ]; then
 
     case "$kind" in
     say)
-        printf '%s\n' "${words:-$arg}" >"$tmp/words.txt"
+        said=${words:-$arg}
+        printf '%s\n' "$said" >"$tmp/words.txt"
+        # A line of one or two words is a word said alone.
+        nwords=$(printf '%s' "$arg" | tr -s ' -' '\n\n' | grep -c .)
+        rate=$VOICE_RATE lead=0.05
+        if [ "$nwords" -le 2 ]; then rate=$WORD_RATE lead=$WORD_PAUSE; fi
         if ! text2wave -eval "(voice_cmu_us_slt_arctic_hts)" \
-            -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" $VOICE_RATE))))" \
+            -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" $rate))))" \
             -o "$tmp/v.wav" "$tmp/words.txt" >"$tmp/festival.log" 2>&1 ||
             ! sox --i -D "$tmp/v.wav" >/dev/null 2>&1; then
             echo "gen_sounds: $name: festival's slt voice cannot say it; espeak-ng instead" >&2
-            espeak-ng -v en-us+f4 -p 68 -s 135 -w "$tmp/v.wav" "${words:-$arg}"
+            espeak-ng -v en-us+f4 -p 68 -s 110 -w "$tmp/v.wav" "$said"
         fi
-        sox -V1 "$tmp/v.wav" -r 44100 -c 1 "$tmp/a.wav" speed "$VOICE_PITCH" pad 0.05 0.1
+        # The speech alone, its quiet ends cut, then the pitch raised at the same pace.
+        sox -V1 "$tmp/v.wav" -r 44100 -c 1 "$tmp/s.wav" silence 1 0.02 0.5% reverse \
+            silence 1 0.02 0.5% reverse pitch "$VOICE_PITCH"
+        if [ "$nwords" -le 2 ]; then
+            len=$(sox --i -D "$tmp/s.wav")
+            factor=$(awk -v l="$len" -v w="$WORD_LENGTH" \
+                'BEGIN { f = l / w; if (f < 0.4) f = 0.4; printf "%.4f", (f < 1 ? f : 1) }')
+            if [ "$factor" != "1.0000" ]; then
+                sox -V1 "$tmp/s.wav" "$tmp/t.wav" tempo -s "$factor"
+                mv "$tmp/t.wav" "$tmp/s.wav"
+            fi
+        fi
+        sox -V1 "$tmp/s.wav" "$tmp/a.wav" pad "$lead" 0.15
         finish "$tmp/a.wav" -18
         ;;
     fx)
