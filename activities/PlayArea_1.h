@@ -36,6 +36,8 @@ class PlayArea_1 : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_1> create();
+    // The kitchen's rows of the character rig: in from the left in 1 s.
+    static RigConfig rigConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;

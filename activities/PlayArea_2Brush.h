@@ -55,6 +55,11 @@ class PlayArea_2Brush : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_2Brush> create();
+    // The rig's rows of this scene: from the left, 100 higher, eyeballs 1.5 %.
+    static RigConfig rigConfig();
+    // The celebration: "feeling fresh.ogg" instead of a praise word, View_Navigate; burst
+    // unscaled at z 50, sizes 41 / 110; sparkle unscaled at (513, 390), z 50, sizes 5 / 15.
+    static CompletionConfig completionConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;

@@ -18,6 +18,9 @@ DEFINE_SCREEN(PlayArea_3Wash);
 
 namespace {
 
+// Where the settings panel's menu button and the back key lead.
+constexpr const char* kMenuTarget = "Character_Selection";
+
 constexpr Vec2 kMachinePlace{224, 320};
 constexpr Vec2 kDrumPlace{241, 242};
 constexpr Vec2 kOpenDoorPlace{175, 244};
@@ -56,6 +59,30 @@ bool hits(const Node& n, Vec2 p) {
 
 } // namespace
 
+RigConfig PlayArea_3Wash::rigConfig() {
+    RigConfig c;
+    c.scene = "PlayArea_3Wash";
+    c.rootStart = {800, 200};
+    c.rootEnd = {300, 200};
+    c.mirrored = true;
+    c.frontPicture = "CHAR%d_FRONT_WC.png";
+    c.clothes = true;
+    c.eyeballFactor = 0.015f;
+    c.eyeRotationIgnoresBusy = true;
+    return c;
+}
+
+CompletionConfig PlayArea_3Wash::completionConfig() {
+    CompletionConfig c;
+    c.scene = "PlayArea_3Wash";
+    c.voice = CompletionConfig::Voice::Praise;
+    c.navigation = "Navigate";
+    c.target = "PlayArea_1";
+    c.burstZ = 10;
+    c.sparkleZ = 10;
+    return c;
+}
+
 bool PlayArea_3Wash::init() {
     if (!Layer::init()) return false;
     announcePlayArea(*this, "Washingview");
@@ -68,7 +95,7 @@ bool PlayArea_3Wash::init() {
 
     Create_Machine();
 
-    rig_ = std::make_unique<CharacterRig>(*this, RigConfig::laundry());
+    rig_ = std::make_unique<CharacterRig>(*this, rigConfig());
     rig_->SetCharacter();
 
     hand_ = std::make_unique<HintHand>(*this);
@@ -82,7 +109,7 @@ bool PlayArea_3Wash::init() {
     stream_->stopSystem();
     group_->addChild(stream_, 6);
 
-    done_ = std::make_unique<Completion>(*this, CompletionConfig::laundry());
+    done_ = std::make_unique<Completion>(*this, completionConfig());
     done_->makeDoneBurst();
     done_->makeSparkle();
 
@@ -92,7 +119,9 @@ bool PlayArea_3Wash::init() {
     foam_->stopSystem();
     addChild(foam_, 7);
 
-    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
+    PanelConfig pc;
+    pc.leaveTo = kMenuTarget;
+    panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
         *this, std::vector<HintHand*>{hand_.get()},
@@ -244,7 +273,7 @@ void PlayArea_3Wash::onTouchesEnded(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_3Wash::keyBackClicked() {
-    playAreaBackKey(langauge4);
+    playAreaBackKey(langauge4, kMenuTarget);
 }
 
 // --- Steps of the task -------------------------------------------------------------

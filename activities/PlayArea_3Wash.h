@@ -54,6 +54,11 @@ class PlayArea_3Wash : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_3Wash> create();
+    // The rig's rows of this scene: from the right, mirrored, with clothes.
+    static RigConfig rigConfig();
+    // The celebration: a praise word, Navigate; burst and sparkle full-screen at z 10,
+    // the sparkle parked.
+    static CompletionConfig completionConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;

@@ -47,6 +47,12 @@ class PlayArea_4Toilet : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_4Toilet> create();
+    // The rig's rows of this scene: a 5 s walk, the seated body, the neutral face clears
+    // the busy flag.
+    static RigConfig rigConfig();
+    // The celebration: no voice in celebrate() (the praise comes with the last step's
+    // sparkle), Navigate; burst full-screen at z 100, sparkle full-screen at z 10, parked.
+    static CompletionConfig completionConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;

@@ -15,8 +15,7 @@
 // picture's index finger points right, its tip by the middle of the right edge (inside the
 // halo), a little above the centre line.
 //
-// Build options per scene: kitchen {(657, 425), hidden}; tooth brushing {parked,
-// rotation 90, hidden}; laundry and toilet the defaults ((657, 425), hidden by scale 0).
+// Each scene gives its build options (place, parked, rotation, hidden) in its own file.
 //
 // The scene layer owns its hand (a std::unique_ptr member, or a plain member); the
 // sprite is a child of that layer, so its actions end with the scene.

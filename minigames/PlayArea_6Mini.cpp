@@ -20,6 +20,9 @@ DEFINE_SCREEN(PlayArea_6Mini);
 
 namespace {
 
+// Where the settings panel's menu button and the back key lead.
+constexpr const char* kMenuTarget = "Character_Selection";
+
 constexpr Vec2 kLetterPlace{289, 300};
 constexpr Vec2 kCompanionPlace{714, 285};
 constexpr Vec2 kLabelPlace{634, 565};
@@ -110,7 +113,11 @@ bool PlayArea_6Mini::init() {
     sparkle_->stopSystem();
     addChild(sparkle_, 10);
 
-    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::alphabet());
+    PanelConfig pc;
+    pc.gearStaysEnabled = true; // a second press closes the panel at once
+    pc.soundResumesMusic = true;
+    pc.leaveTo = kMenuTarget;
+    panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
@@ -407,5 +414,5 @@ void PlayArea_6Mini::onTouchesEnded(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_6Mini::keyBackClicked() {
-    playAreaBackKey(langauge6);
+    playAreaBackKey(langauge6, kMenuTarget);
 }
