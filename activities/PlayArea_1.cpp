@@ -182,11 +182,11 @@ void PlayArea_1::startHintHand() {
     hand_->start(HintPose{kHandStart, 0}, HintPose{kHandEnd, 0});
 }
 
-std::optional<HintStep> PlayArea_1::nextStep() {
+std::optional<HintStep> PlayArea_1::nextStep() const {
     HintHand* h = hand_.get();
     auto step = [&](HintGesture g, bool overBook) {
-        h->sprite()->setZOrder(overBook ? kHandOverBookZ : kHandZ);
-        return std::optional<HintStep>(HintStep{h, std::move(g)});
+        return std::optional<HintStep>(
+            HintStep{h, std::move(g), overBook ? kHandOverBookZ : kHandZ});
     };
     const MenuBookState& b = book_->state();
     if (book_->isOpen()) {

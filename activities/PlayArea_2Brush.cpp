@@ -55,17 +55,28 @@ std::vector<std::string> tapFrames() {
 
 } // namespace
 
+std::optional<HintStep> PlayArea_2Brush::nextStep() const {
+    if (auto h = nextHint()) return HintStep{hand_.get(), hintGesture(*h)};
+    return std::nullopt;
+}
+
 HintGesture PlayArea_2Brush::hintGesture(Hint h) {
+    // Every step but the tap's knob carries the brush or the glass.
+    auto carried = [](HintGesture g) {
+        g.carries = true;
+        return g;
+    };
     switch (h) {
     case Hint::Brush:
         // From the brush to where the finger holds it while its head is on the mouth.
-        return HintGesture::between({kBrushHome, 90, true}, {kMouthPlace - kTipOffset, 180, true});
+        return carried(
+            HintGesture::between({kBrushHome, 90, true}, {kMouthPlace - kTipOffset, 180, true}));
     case Hint::GlassToTap:
-        return HintGesture::between({{850, 220}, 90}, {{562, 172}, 130});
+        return carried(HintGesture::between({{850, 220}, 90}, {{562, 172}, 130}));
     case Hint::GlassHomeToMouth:
-        return HintGesture::between({{857, 248}, 90}, {{600, 363}, 210});
+        return carried(HintGesture::between({{857, 248}, 90}, {{600, 363}, 210}));
     case Hint::TapToMouth:
-        return HintGesture::between({{561, 197}, 130}, {{586, 348}, 230});
+        return carried(HintGesture::between({{561, 197}, 130}, {{586, 348}, 230}));
     case Hint::TapKnob:
         return HintGesture::press(kKnobPlace);
     }
@@ -172,12 +183,7 @@ bool PlayArea_2Brush::init() {
     panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
-        *this, std::vector<HintHand*>{hand_.get()},
-        [this]() -> std::optional<HintStep> {
-            if (auto h = nextHint()) return HintStep{hand_.get(), hintGesture(*h)};
-            return std::nullopt;
-        },
-        panel_.get());
+        *this, std::vector<HintHand*>{hand_.get()}, [this] { return nextStep(); }, panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 

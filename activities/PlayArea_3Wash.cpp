@@ -39,6 +39,7 @@ HintGesture detergentGesture() {
     g.start = {{452, 556}, 0};
     g.legs = {HintLeg{0.5f, {234, 505}, 90.0f, std::nullopt},
               HintLeg{0.2f, {234, 490}, std::nullopt, std::nullopt}};
+    g.carries = true;
     return g;
 }
 
@@ -124,12 +125,7 @@ bool PlayArea_3Wash::init() {
     panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
-        *this, std::vector<HintHand*>{hand_.get()},
-        [this]() -> std::optional<HintStep> {
-            if (auto g = nextGesture()) return HintStep{hand_.get(), *g};
-            return std::nullopt;
-        },
-        panel_.get());
+        *this, std::vector<HintHand*>{hand_.get()}, [this] { return nextStep(); }, panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
@@ -446,7 +442,13 @@ HintGesture PlayArea_3Wash::clothesGesture() const {
     g.start = {{685, 332}, 0};
     g.legs = {HintLeg{0.5f, {415, 299}, 110.0f, std::nullopt},
               HintLeg{0.2f, {370, 260}, 150.0f, std::nullopt}};
+    g.carries = true;
     return g;
+}
+
+std::optional<HintStep> PlayArea_3Wash::nextStep() const {
+    if (auto g = nextGesture()) return HintStep{hand_.get(), *g};
+    return std::nullopt;
 }
 
 std::optional<HintGesture> PlayArea_3Wash::nextGesture() const {

@@ -16,6 +16,7 @@
 #include "frame/HintHand.h"
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
+#include "frame/WaitingScreen.h"
 #include "puppet/CharacterRig.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ struct WashState {
     eng::Vec2 clothesReturnPoint; // where the clean clothes fly back to (window point)
 };
 
-class PlayArea_3Wash : public eng::Layer {
+class PlayArea_3Wash : public eng::Layer, public WaitingScreen {
   public:
     // Timer keys (the operations they call).
     static constexpr const char* kSound1 = "Sound_1";
@@ -100,6 +101,8 @@ class PlayArea_3Wash : public eng::Layer {
     // detergent into the drawer, the power button; none while the machine or a timed step
     // is busy.
     std::optional<HintGesture> nextGesture() const;
+    // The next gesture's step, shown by the hand.
+    std::optional<HintStep> nextStep() const override;
 
     // --- State and nodes (tests, the runner) -----------------------------------------
     const WashState& state() const { return st_; }

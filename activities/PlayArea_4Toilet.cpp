@@ -41,6 +41,7 @@ HintGesture paperGesture() {
     g.start = {kRollPlace, 90, true};
     g.legs = {HintLeg{0.2f, kRollPlace + Vec2{0, 14}, 90.0f, std::nullopt, true},
               HintLeg{0.5f, kWipePlace, 150.0f, std::nullopt, true}};
+    g.carries = true;
     return g;
 }
 
@@ -48,6 +49,7 @@ HintGesture flushGesture() {
     HintGesture g;
     g.start = {{765, 700}, 90, true};
     g.legs = {HintLeg{0.2f, {765, 600}, 90.0f, std::nullopt, true}};
+    g.carries = true;
     return g;
 }
 

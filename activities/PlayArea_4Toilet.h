@@ -17,6 +17,7 @@
 #include "frame/HintHand.h"
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
+#include "frame/WaitingScreen.h"
 #include "puppet/CharacterRig.h"
 
 #include <array>
@@ -31,7 +32,7 @@ struct ToiletState {
     int isFlushed = 0;    // the next tap on the bubble opens hand washing
 };
 
-class PlayArea_4Toilet : public eng::Layer {
+class PlayArea_4Toilet : public eng::Layer, public WaitingScreen {
   public:
     // Timer keys (the operations they call).
     static constexpr const char* kTouchOn = "Touch_On";
@@ -87,7 +88,7 @@ class PlayArea_4Toilet : public eng::Layer {
 
     // What the toilet waits for now, and which hand shows it: the bubble, the paper to the
     // wipe, the chain, the bubble again, then the hand-washing steps.
-    std::optional<HintStep> nextStep() const;
+    std::optional<HintStep> nextStep() const override;
 
     // --- State and nodes (tests, the runner) ---------------------------------------
     const ToiletState& state() const { return st_; }
