@@ -29,7 +29,7 @@ std::string mainActivitySignature() {
 
 namespace {
 
-bool callMain(const char* method, std::vector<eng::HostArg> args = {}) {
+bool callMain(const char* method, const std::vector<eng::HostArg>& args = {}) {
     return eng::host().callStatic(host_classes::mainActivity(), method,
                                   host_classes::mainActivitySignature(), args);
 }
