@@ -3,6 +3,8 @@
 // and screens never include one another. The rules are one table (kFolders, kMayUse); the
 // test walks every top-level folder of the tree, and a folder without a row fails it.
 
+#include "layering/LayerRules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+using namespace layer_rules;
 
 namespace {
 
@@ -33,41 +37,6 @@ std::string layerOf(const std::string& path) {
 bool isBackend(const std::string& layer) {
     return layer.rfind("engine/", 0) == 0;
 }
-
-// What each top-level folder of the tree is. Engine: the core and its backends. Game: the
-// layers of kMayUse. Program: what is built around the game (entry points, tools, tests,
-// benchmarks): it may include any layer, but a screen's header only from tests/. Data:
-// no C++ sources at all. Not walked: the build trees, and vendored libraries that keep
-// their own rules (third_party/).
-enum class Folder { Engine, Game, Program, Data, NotWalked };
-const std::map<std::string, Folder> kFolders = {
-    {"engine", Folder::Engine},         {"app", Folder::Game},        {"platform", Folder::Game},
-    {"puppet", Folder::Game},           {"frame", Folder::Game},      {"screens", Folder::Game},
-    {"activities", Folder::Game},       {"minigames", Folder::Game},  {"physics", Folder::Game},
-    {"desktop", Folder::Program},       {"android", Folder::Program}, {"web", Folder::Program},
-    {"tools", Folder::Program},         {"tests", Folder::Program},   {"bench", Folder::Program},
-    {"fuzz", Folder::Program},          {"art", Folder::Data},        {"assets", Folder::Data},
-    {"config", Folder::Data},           {"docs", Folder::Data},       {"cmake", Folder::Data},
-    {"scripts", Folder::Data},          {"build", Folder::NotWalked}, {"out", Folder::NotWalked},
-    {"third_party", Folder::NotWalked},
-};
-
-// Which layers each game layer's quoted includes may name (besides its own). The host
-// bridge (platform/) makes no application objects and knows none: app/ hands it what it
-// needs as callbacks, so the arrow between app/ and platform/ runs one way.
-const std::map<std::string, std::set<std::string>> kMayUse = {
-    {"engine", {}},
-    {"app", {"engine", "platform"}},
-    {"platform", {"engine"}},
-    {"puppet", {"engine", "app"}},
-    {"frame", {"engine", "app", "platform", "puppet"}},
-    {"screens", {"engine", "app", "platform", "puppet", "frame"}},
-    {"activities", {"engine", "app", "platform", "puppet", "frame", "screens"}},
-    {"minigames", {"engine", "app", "platform", "puppet", "frame", "screens"}},
-    // The physics demo: a screen on Box2D (a library below the engine, wrapped with its
-    // portable float functions in third_party/).
-    {"physics", {"engine", "app", "platform", "frame", "third_party"}},
-};
 
 Folder folderOf(const std::string& layer) {
     const auto slash = layer.find('/');
@@ -136,8 +105,9 @@ std::vector<std::string> violations(const std::string& path, const std::string& 
         return out;
     }
     if (folder == Folder::Program) {
-        // Programs use any layer; screens they reach through the screen flow.
-        if (from == "tests") return out;
+        // Programs use any layer; screens they reach through the screen flow (tests and
+        // benchmarks, which look at one screen, excepted).
+        if (from == "tests" || from == "bench") return out;
         for (const Include& inc : includesOf(text))
             if (!inc.system && screenStems().count(stem(inc.target)))
                 out.push_back(path + ":" + std::to_string(inc.line) + " includes " + inc.target +
@@ -194,14 +164,24 @@ TEST(Layering, EveryTopLevelFolderHasARow) {
                                  << missing;
 }
 
+// docs/architecture.md shows the layers as this table has them.
+TEST(Layering, ArchitecturePictureIsTheTables) {
+    std::ifstream in(fs::path(HABITS_SOURCE_DIR) / "docs/architecture.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(pictureIn(text.str()), layerPicture())
+        << "docs/architecture.md's layer picture is not the rules table's: run "
+           "cmake --build --preset <preset> --target layer_picture";
+}
+
 // A new folder is found, beside the known ones and the hidden ones.
 TEST(Layering, AFolderWithoutARowIsFound) {
     const fs::path root = fs::path(HABITS_BINARY_DIR) / "layering-root";
     fs::remove_all(root);
-    for (const char* d : {"engine", "screens", "physics", ".git"})
+    for (const char* d : {"engine", "screens", "newthing", ".git"})
         fs::create_directories(root / d);
     std::ofstream(root / "README.md") << "a file, not a folder\n";
-    EXPECT_EQ(foldersWithoutARow(root), std::vector<std::string>{"physics"});
+    EXPECT_EQ(foldersWithoutARow(root), std::vector<std::string>{"newthing"});
     fs::remove_all(root);
 }
 
