@@ -59,6 +59,7 @@ HintGesture rubGesture(Vec2 from) {
     g.start = {from, 180};
     g.legs.push_back(HintLeg{0.5f, kHands, 180.0f, std::nullopt});
     addRub(g, kHands, 0.5f);
+    g.carries = true;
     return g;
 }
 

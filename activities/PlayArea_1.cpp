@@ -18,6 +18,9 @@ DEFINE_SCREEN(PlayArea_1);
 
 namespace {
 
+// Where the settings panel's menu button and the back key lead.
+constexpr const char* kMenuTarget = "Character_Selection";
+
 constexpr Vec2 kBookButtonPlace{869, 419};
 constexpr Vec2 kHandStart{657, 425};
 constexpr Vec2 kHandEnd{782, 425};
@@ -59,6 +62,15 @@ const char* bubbleTarget(int kind) {
 
 } // namespace
 
+RigConfig PlayArea_1::rigConfig() {
+    RigConfig c;
+    c.scene = "PlayArea_1";
+    c.rootStart = {-500, 0};
+    c.rootEnd = {0, 0};
+    c.normalAtBuild = true;
+    return c;
+}
+
 bool PlayArea_1::init() {
     if (!Layer::init()) return false;
     announcePlayArea(*this, "Playarea1");
@@ -71,7 +83,7 @@ bool PlayArea_1::init() {
     background_ = app::placeSprite(*this, "kitchen_bg.png", {512, 384}, 1);
     foreground_ = app::placeSprite(*this, "kitchen_bg1.png", {512, 384}, 5);
 
-    RigConfig rc = RigConfig::kitchen();
+    RigConfig rc = rigConfig();
     rc.normalAtBuild = false; // the build shows the neutral face itself, before the popup
     rc.onTurn = [this] { startHintHand(); };
     rig_ = std::make_unique<CharacterRig>(*this, std::move(rc));
@@ -117,8 +129,11 @@ bool PlayArea_1::init() {
     crumbs_->stopSystem();
     addChild(crumbs_, 5);
 
-    panel_ = std::make_unique<SettingsPanel>(
-        *this, PanelConfig::kitchen([this] { return book_ && book_->isOpen(); }));
+    // The open menu book lies over the panel: its buttons do nothing meanwhile.
+    PanelConfig pc;
+    pc.blocked = [this] { return book_ && book_->isOpen(); };
+    pc.leaveTo = kMenuTarget;
+    panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
         *this, std::vector<HintHand*>{hand_.get()}, [this] { return nextStep(); }, panel_.get());
@@ -167,11 +182,11 @@ void PlayArea_1::startHintHand() {
     hand_->start(HintPose{kHandStart, 0}, HintPose{kHandEnd, 0});
 }
 
-std::optional<HintStep> PlayArea_1::nextStep() {
+std::optional<HintStep> PlayArea_1::nextStep() const {
     HintHand* h = hand_.get();
     auto step = [&](HintGesture g, bool overBook) {
-        h->sprite()->setZOrder(overBook ? kHandOverBookZ : kHandZ);
-        return std::optional<HintStep>(HintStep{h, std::move(g)});
+        return std::optional<HintStep>(
+            HintStep{h, std::move(g), overBook ? kHandOverBookZ : kHandZ});
     };
     const MenuBookState& b = book_->state();
     if (book_->isOpen()) {
@@ -260,7 +275,7 @@ void PlayArea_1::onTouchesEnded(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_1::keyBackClicked() {
-    playAreaBackKey(langauge2);
+    playAreaBackKey(langauge2, kMenuTarget);
 }
 
 void PlayArea_1::Show_Random_Popup() {

@@ -15,6 +15,7 @@
 #include "frame/HintHand.h"
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
+#include "frame/WaitingScreen.h"
 #include "puppet/CharacterRig.h"
 
 #include <array>
@@ -28,7 +29,7 @@ struct KitchenState {
     eng::Size windowSize;
 };
 
-class PlayArea_1 : public eng::Layer {
+class PlayArea_1 : public eng::Layer, public WaitingScreen {
   public:
     // Timer keys (the operations they call).
     static constexpr const char* kFirstSound = "First_Sound";
@@ -36,6 +37,8 @@ class PlayArea_1 : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_1> create();
+    // The kitchen's rows of the character rig: in from the left in 1 s.
+    static RigConfig rigConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;
@@ -56,7 +59,7 @@ class PlayArea_1 : public eng::Layer {
     void startHintHand();
     // What the kitchen waits for now, shown by the hand: open the book, choose a dish,
     // close the book, bring a served dish to the mouth, tap the suggestion bubble.
-    std::optional<HintStep> nextStep();
+    std::optional<HintStep> nextStep() const override;
 
     // --- State and nodes (tests, the runner) -----------------------------------------
     const KitchenState& state() const { return st_; }

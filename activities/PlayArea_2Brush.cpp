@@ -19,6 +19,9 @@ DEFINE_SCREEN(PlayArea_2Brush);
 
 namespace {
 
+// Where the settings panel's menu button and the back key lead.
+constexpr const char* kMenuTarget = "Character_Selection";
+
 constexpr Vec2 kBrushHome{162, 101};
 constexpr Vec2 kTipStart{82, 107};
 constexpr Vec2 kTipOffset{-80, -6}; // tip marker from the held brush
@@ -52,21 +55,60 @@ std::vector<std::string> tapFrames() {
 
 } // namespace
 
+std::optional<HintStep> PlayArea_2Brush::nextStep() const {
+    if (auto h = nextHint()) return HintStep{hand_.get(), hintGesture(*h)};
+    return std::nullopt;
+}
+
 HintGesture PlayArea_2Brush::hintGesture(Hint h) {
+    // Every step but the tap's knob carries the brush or the glass.
+    auto carried = [](HintGesture g) {
+        g.carries = true;
+        return g;
+    };
     switch (h) {
     case Hint::Brush:
         // From the brush to where the finger holds it while its head is on the mouth.
-        return HintGesture::between({kBrushHome, 90, true}, {kMouthPlace - kTipOffset, 180, true});
+        return carried(
+            HintGesture::between({kBrushHome, 90, true}, {kMouthPlace - kTipOffset, 180, true}));
     case Hint::GlassToTap:
-        return HintGesture::between({{850, 220}, 90}, {{562, 172}, 130});
+        return carried(HintGesture::between({{850, 220}, 90}, {{562, 172}, 130}));
     case Hint::GlassHomeToMouth:
-        return HintGesture::between({{857, 248}, 90}, {{600, 363}, 210});
+        return carried(HintGesture::between({{857, 248}, 90}, {{600, 363}, 210}));
     case Hint::TapToMouth:
-        return HintGesture::between({{561, 197}, 130}, {{586, 348}, 230});
+        return carried(HintGesture::between({{561, 197}, 130}, {{586, 348}, 230}));
     case Hint::TapKnob:
         return HintGesture::press(kKnobPlace);
     }
     return {};
+}
+
+RigConfig PlayArea_2Brush::rigConfig() {
+    RigConfig c;
+    c.scene = "PlayArea_2Brush";
+    c.rootStart = {-500, 100};
+    c.rootEnd = {0, 100};
+    c.eyeballFactor = 0.015f;
+    return c;
+}
+
+CompletionConfig PlayArea_2Brush::completionConfig() {
+    CompletionConfig c;
+    c.scene = "PlayArea_2Brush";
+    c.voice = CompletionConfig::Voice::Line;
+    c.voiceLine = "feeling fresh.ogg";
+    c.navigation = kNavigate;
+    c.target = "PlayArea_1";
+    c.burstFullScreen = false;
+    c.burstZ = 50;
+    c.burstStartSize = 41;
+    c.burstEndSize = 110;
+    c.sparklePosition = Vec2{513, 390};
+    c.sparkleFullScreen = false;
+    c.sparkleZ = 50;
+    c.sparkleStartSize = 5;
+    c.sparkleEndSize = 15;
+    return c;
 }
 
 bool PlayArea_2Brush::init() {
@@ -88,7 +130,7 @@ bool PlayArea_2Brush::init() {
     background_ = app::placeSprite(*this, "Brush_bg.png", {512, 384}, 1);
     foreground_ = app::placeSprite(*this, "Brush_bg1.png", {512, 384}, 5);
 
-    rig_ = std::make_unique<CharacterRig>(*this, RigConfig::brushing());
+    rig_ = std::make_unique<CharacterRig>(*this, rigConfig());
     rig_->SetCharacter();
 
     toothpaste_ = app::placeSprite(*this, "Brush_toothpaste.png", {151, 148}, 6);
@@ -126,7 +168,7 @@ bool PlayArea_2Brush::init() {
     scheduleOnce(
         kBrushIndication, [this](float) { Brush_Indication(); }, 1.0f);
 
-    done_ = std::make_unique<Completion>(*this, CompletionConfig::brushing());
+    done_ = std::make_unique<Completion>(*this, completionConfig());
     done_->makeSparkle();
     foam_ = ParticleSystem::create("Cleaning_BrushBubble.plist");
     foam_->setStartSize(5);
@@ -136,15 +178,12 @@ bool PlayArea_2Brush::init() {
     addChild(foam_, 50);
     done_->makeDoneBurst();
 
-    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
+    PanelConfig pc;
+    pc.leaveTo = kMenuTarget;
+    panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
-        *this, std::vector<HintHand*>{hand_.get()},
-        [this]() -> std::optional<HintStep> {
-            if (auto h = nextHint()) return HintStep{hand_.get(), hintGesture(*h)};
-            return std::nullopt;
-        },
-        panel_.get());
+        *this, std::vector<HintHand*>{hand_.get()}, [this] { return nextStep(); }, panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
@@ -383,7 +422,7 @@ void PlayArea_2Brush::dropGlass() {
 }
 
 void PlayArea_2Brush::keyBackClicked() {
-    playAreaBackKey(langauge3);
+    playAreaBackKey(langauge3, kMenuTarget);
 }
 
 // --- Hints -----------------------------------------------------------------------------

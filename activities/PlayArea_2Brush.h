@@ -12,6 +12,7 @@
 #include "frame/HintHand.h"
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
+#include "frame/WaitingScreen.h"
 #include "puppet/CharacterRig.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ struct BrushState {
     int isRinseDone = 0;       // the glass was emptied at the mouth
 };
 
-class PlayArea_2Brush : public eng::Layer {
+class PlayArea_2Brush : public eng::Layer, public WaitingScreen {
   public:
     // Timer keys (the operations they call).
     static constexpr const char* kBrushIndication = "Brush_Indication";
@@ -55,6 +56,11 @@ class PlayArea_2Brush : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_2Brush> create();
+    // The rig's rows of this scene: from the left, 100 higher, eyeballs 1.5 %.
+    static RigConfig rigConfig();
+    // The celebration: "feeling fresh.ogg" instead of a praise word, View_Navigate; burst
+    // unscaled at z 50, sizes 41 / 110; sparkle unscaled at (513, 390), z 50, sizes 5 / 15.
+    static CompletionConfig completionConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;
@@ -70,6 +76,8 @@ class PlayArea_2Brush : public eng::Layer {
     // The hint for the step the scene waits for now (none while something is held or
     // after the rinse).
     std::optional<Hint> nextHint() const;
+    // The next hint's step, shown by the hand.
+    std::optional<HintStep> nextStep() const override;
     // The finale: spit (2.5 s after the rinse), celebration (4.0 s), way home (5.0 s).
     void SpitAction();
     void fun_ViewDone();

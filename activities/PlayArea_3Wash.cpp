@@ -18,6 +18,9 @@ DEFINE_SCREEN(PlayArea_3Wash);
 
 namespace {
 
+// Where the settings panel's menu button and the back key lead.
+constexpr const char* kMenuTarget = "Character_Selection";
+
 constexpr Vec2 kMachinePlace{224, 320};
 constexpr Vec2 kDrumPlace{241, 242};
 constexpr Vec2 kOpenDoorPlace{175, 244};
@@ -36,6 +39,7 @@ HintGesture detergentGesture() {
     g.start = {{452, 556}, 0};
     g.legs = {HintLeg{0.5f, {234, 505}, 90.0f, std::nullopt},
               HintLeg{0.2f, {234, 490}, std::nullopt, std::nullopt}};
+    g.carries = true;
     return g;
 }
 
@@ -56,6 +60,30 @@ bool hits(const Node& n, Vec2 p) {
 
 } // namespace
 
+RigConfig PlayArea_3Wash::rigConfig() {
+    RigConfig c;
+    c.scene = "PlayArea_3Wash";
+    c.rootStart = {800, 200};
+    c.rootEnd = {300, 200};
+    c.mirrored = true;
+    c.frontPicture = "CHAR%d_FRONT_WC.png";
+    c.clothes = true;
+    c.eyeballFactor = 0.015f;
+    c.eyeRotationIgnoresBusy = true;
+    return c;
+}
+
+CompletionConfig PlayArea_3Wash::completionConfig() {
+    CompletionConfig c;
+    c.scene = "PlayArea_3Wash";
+    c.voice = CompletionConfig::Voice::Praise;
+    c.navigation = "Navigate";
+    c.target = "PlayArea_1";
+    c.burstZ = 10;
+    c.sparkleZ = 10;
+    return c;
+}
+
 bool PlayArea_3Wash::init() {
     if (!Layer::init()) return false;
     announcePlayArea(*this, "Washingview");
@@ -68,7 +96,7 @@ bool PlayArea_3Wash::init() {
 
     Create_Machine();
 
-    rig_ = std::make_unique<CharacterRig>(*this, RigConfig::laundry());
+    rig_ = std::make_unique<CharacterRig>(*this, rigConfig());
     rig_->SetCharacter();
 
     hand_ = std::make_unique<HintHand>(*this);
@@ -82,7 +110,7 @@ bool PlayArea_3Wash::init() {
     stream_->stopSystem();
     group_->addChild(stream_, 6);
 
-    done_ = std::make_unique<Completion>(*this, CompletionConfig::laundry());
+    done_ = std::make_unique<Completion>(*this, completionConfig());
     done_->makeDoneBurst();
     done_->makeSparkle();
 
@@ -92,15 +120,12 @@ bool PlayArea_3Wash::init() {
     foam_->stopSystem();
     addChild(foam_, 7);
 
-    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
+    PanelConfig pc;
+    pc.leaveTo = kMenuTarget;
+    panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
-        *this, std::vector<HintHand*>{hand_.get()},
-        [this]() -> std::optional<HintStep> {
-            if (auto g = nextGesture()) return HintStep{hand_.get(), *g};
-            return std::nullopt;
-        },
-        panel_.get());
+        *this, std::vector<HintHand*>{hand_.get()}, [this] { return nextStep(); }, panel_.get());
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
 
@@ -244,7 +269,7 @@ void PlayArea_3Wash::onTouchesEnded(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_3Wash::keyBackClicked() {
-    playAreaBackKey(langauge4);
+    playAreaBackKey(langauge4, kMenuTarget);
 }
 
 // --- Steps of the task -------------------------------------------------------------
@@ -417,7 +442,13 @@ HintGesture PlayArea_3Wash::clothesGesture() const {
     g.start = {{685, 332}, 0};
     g.legs = {HintLeg{0.5f, {415, 299}, 110.0f, std::nullopt},
               HintLeg{0.2f, {370, 260}, 150.0f, std::nullopt}};
+    g.carries = true;
     return g;
+}
+
+std::optional<HintStep> PlayArea_3Wash::nextStep() const {
+    if (auto g = nextGesture()) return HintStep{hand_.get(), *g};
+    return std::nullopt;
 }
 
 std::optional<HintGesture> PlayArea_3Wash::nextGesture() const {

@@ -16,6 +16,7 @@
 #include "frame/HintHand.h"
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
+#include "frame/WaitingScreen.h"
 #include "puppet/CharacterRig.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ struct WashState {
     eng::Vec2 clothesReturnPoint; // where the clean clothes fly back to (window point)
 };
 
-class PlayArea_3Wash : public eng::Layer {
+class PlayArea_3Wash : public eng::Layer, public WaitingScreen {
   public:
     // Timer keys (the operations they call).
     static constexpr const char* kSound1 = "Sound_1";
@@ -54,6 +55,11 @@ class PlayArea_3Wash : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_3Wash> create();
+    // The rig's rows of this scene: from the right, mirrored, with clothes.
+    static RigConfig rigConfig();
+    // The celebration: a praise word, Navigate; burst and sparkle full-screen at z 10,
+    // the sparkle parked.
+    static CompletionConfig completionConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;
@@ -95,6 +101,8 @@ class PlayArea_3Wash : public eng::Layer {
     // detergent into the drawer, the power button; none while the machine or a timed step
     // is busy.
     std::optional<HintGesture> nextGesture() const;
+    // The next gesture's step, shown by the hand.
+    std::optional<HintStep> nextStep() const override;
 
     // --- State and nodes (tests, the runner) -----------------------------------------
     const WashState& state() const { return st_; }

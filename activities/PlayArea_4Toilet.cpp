@@ -17,6 +17,9 @@ DEFINE_SCREEN(PlayArea_4Toilet);
 
 namespace {
 
+// Where the settings panel's menu button and the back key lead.
+constexpr const char* kMenuTarget = "Character_Selection";
+
 constexpr Vec2 kBinPlace{761, 48};
 constexpr Vec2 kChainStart{765, 1000};
 constexpr Vec2 kChainPlace{765, 750};
@@ -38,6 +41,7 @@ HintGesture paperGesture() {
     g.start = {kRollPlace, 90, true};
     g.legs = {HintLeg{0.2f, kRollPlace + Vec2{0, 14}, 90.0f, std::nullopt, true},
               HintLeg{0.5f, kWipePlace, 150.0f, std::nullopt, true}};
+    g.carries = true;
     return g;
 }
 
@@ -45,6 +49,7 @@ HintGesture flushGesture() {
     HintGesture g;
     g.start = {{765, 700}, 90, true};
     g.legs = {HintLeg{0.2f, {765, 600}, 90.0f, std::nullopt, true}};
+    g.carries = true;
     return g;
 }
 
@@ -63,6 +68,31 @@ Vec2 poppedCentre(const Node& n) {
 
 } // namespace
 
+RigConfig PlayArea_4Toilet::rigConfig() {
+    RigConfig c;
+    c.scene = "PlayArea_4Toilet";
+    c.rootStart = {-500, 250};
+    c.rootEnd = {0, 250};
+    c.walkDuration = 5.0f;
+    c.walkFrameDelay = 0.2f;
+    c.seatedBody = true;
+    c.walkOffset = {Vec2{20, -20}, Vec2{20, 0}, Vec2{-5, -5}, Vec2{10, 0}};
+    c.normalClearsBusy = true;
+    c.normalDelay = 6.0f;
+    return c;
+}
+
+CompletionConfig PlayArea_4Toilet::completionConfig() {
+    CompletionConfig c;
+    c.scene = "PlayArea_4Toilet";
+    c.voice = CompletionConfig::Voice::None;
+    c.navigation = "Navigate";
+    c.target = "PlayArea_1";
+    c.burstZ = 100;
+    c.sparkleZ = 10;
+    return c;
+}
+
 bool PlayArea_4Toilet::init() {
     if (!Layer::init()) return false;
     announcePlayArea(*this, "Toiletview");
@@ -78,7 +108,7 @@ bool PlayArea_4Toilet::init() {
     background_->setAnchorPoint({0, 0.5f});
     background_->runAction(sequence(delay(0), moveTo(5.0f, app::dp(-1020, 384))));
 
-    rig_ = std::make_unique<CharacterRig>(*this, RigConfig::toilet());
+    rig_ = std::make_unique<CharacterRig>(*this, rigConfig());
     rig_->SetCharacter();
 
     bin_ = app::placeSprite(*this, "TLT_dustbin.png", kBinPlace, 3, 0);
@@ -108,7 +138,7 @@ bool PlayArea_4Toilet::init() {
     stream_->setPosition(app::dp(kStreamPlace));
     addChild(stream_, 1);
 
-    done_ = std::make_unique<Completion>(*this, CompletionConfig::toilet());
+    done_ = std::make_unique<Completion>(*this, completionConfig());
     done_->makeDoneBurst();
     done_->makeSparkle();
 
@@ -119,7 +149,9 @@ bool PlayArea_4Toilet::init() {
             kDoneParticle, [this](float) { Done_Particle(); }, 0.5f);
     });
     wash_->Create_HandWash();
-    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
+    PanelConfig pc;
+    pc.leaveTo = kMenuTarget;
+    panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
     idle_ = std::make_unique<IdleHint>(
         *this, std::vector<HintHand*>{hand_.get(), wash_->view().hand.get()},
@@ -372,5 +404,5 @@ void PlayArea_4Toilet::onTouchesEnded(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_4Toilet::keyBackClicked() {
-    playAreaBackKey(langauge5);
+    playAreaBackKey(langauge5, kMenuTarget);
 }

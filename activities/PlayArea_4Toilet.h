@@ -17,6 +17,7 @@
 #include "frame/HintHand.h"
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
+#include "frame/WaitingScreen.h"
 #include "puppet/CharacterRig.h"
 
 #include <array>
@@ -31,7 +32,7 @@ struct ToiletState {
     int isFlushed = 0;    // the next tap on the bubble opens hand washing
 };
 
-class PlayArea_4Toilet : public eng::Layer {
+class PlayArea_4Toilet : public eng::Layer, public WaitingScreen {
   public:
     // Timer keys (the operations they call).
     static constexpr const char* kTouchOn = "Touch_On";
@@ -47,6 +48,12 @@ class PlayArea_4Toilet : public eng::Layer {
 
     static eng::ScenePtr scene();
     static std::shared_ptr<PlayArea_4Toilet> create();
+    // The rig's rows of this scene: a 5 s walk, the seated body, the neutral face clears
+    // the busy flag.
+    static RigConfig rigConfig();
+    // The celebration: no voice in celebrate() (the praise comes with the last step's
+    // sparkle), Navigate; burst full-screen at z 100, sparkle full-screen at z 10, parked.
+    static CompletionConfig completionConfig();
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches) override;
@@ -81,7 +88,7 @@ class PlayArea_4Toilet : public eng::Layer {
 
     // What the toilet waits for now, and which hand shows it: the bubble, the paper to the
     // wipe, the chain, the bubble again, then the hand-washing steps.
-    std::optional<HintStep> nextStep() const;
+    std::optional<HintStep> nextStep() const override;
 
     // --- State and nodes (tests, the runner) ---------------------------------------
     const ToiletState& state() const { return st_; }

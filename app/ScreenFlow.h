@@ -40,6 +40,9 @@ void setScreenGate(ScreenGate gate);
 // Popups (layers a screen adds over itself, such as the language popup) register their
 // layer factory the same way, so the pieces that open them need not include them.
 using PopupFactory = std::function<eng::LayerPtr()>;
+// The language popup's name in the popup registry: the flow's, so the button that opens
+// it and the popup that registers under it share it without naming each other.
+inline constexpr const char* kLanguagePopup = "LanguageSelection";
 // Registers a popup; returns true so it can initialise a static.
 bool registerPopup(const std::string& name, PopupFactory factory);
 // Builds the named popup; null (one log line) if it is not registered or its build failed.

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "platform/demoClass.h"
 
 #include <climits>
 #include <cmath>
@@ -32,6 +33,14 @@ int leadingInt(const std::string& text) {
     if (n < INT_MIN) n = INT_MIN;
     return static_cast<int>(n);
 }
+
+} // namespace
+
+namespace {
+
+// The host's bridge reaches the request through this handler, handed over as the program
+// loads, so a request made before the first native initialisation is not lost.
+const bool handedToTheBridge = (host_callbacks::setViewScaleHandler(&hostScaleMyView), true);
 
 } // namespace
 

@@ -87,7 +87,7 @@ class Driver {
             eng::logf("autoplay: cannot write %s: %s", name, error.c_str());
             return;
         }
-        r_.shots.push_back(name);
+        r_.shots.emplace_back(name);
         eng::logf("autoplay: t=%.2f shot %s", e_.time(), name);
     }
 

@@ -105,6 +105,7 @@ inline unsigned char roundToByte(float v) {
     if (!(v > 0)) return 0; // negative, zero or not a number
     if (v >= 255) return 255;
     // Exact: a float below 255 plus one half fits a double's mantissa with room to spare.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative here
     return static_cast<unsigned char>(static_cast<int>(static_cast<double>(v) + 0.5));
 }
 

@@ -12,16 +12,18 @@
 //
 // Time: actions and timers advance only while the node is on stage (inside the
 // running scene, or the incoming scene of a transition). Each frame the director
-// first steps the actions of every node, then its timers, walking the tree in draw
-// order (parent first, children by z). Something started during a frame gets its
-// first step in the next frame, so an action of duration d started at virtual time t
-// completes exactly at t + d (to the frame).
+// first steps the actions of every node that has some, then the particles, then the
+// timers, in draw order (parent first, children by z). It does not walk the tree for
+// this: it keeps lists of those nodes, made again only when treeChanges() has moved on
+// (docs/architecture.md). Something started during a frame gets its first step in the
+// next frame, so an action of duration d started at virtual time t completes exactly at
+// t + d (to the frame).
 //
 // Actions run and timers scheduled on a node that is not yet on stage wait and start
 // when it enters (build a sprite, give it actions, then add it).
 //
-// Changing children while the tree is walked is allowed: the walk uses the list of
-// nodes the frame began with, a node removed meanwhile is skipped, and one added
+// Changing children while the nodes are stepped is allowed: a frame steps the nodes it
+// began with, a node removed meanwhile is kept alive until the steps end, and one added
 // meanwhile is first stepped in the next frame.
 
 #include "engine/Geometry.h"

@@ -80,7 +80,9 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     // Every pixel is overwritten: what waits need not be drawn.
     pending_->drop();
     Image& img = canvas_->mutableImage();
+    // Plus one half, then truncated: the value is never negative here.
     auto byte = [](float v) {
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     uint8_t px[4] = {byte(r), byte(g), byte(b), byte(a)};

@@ -80,11 +80,6 @@ std::string Resources::programDir() {
 
 namespace {
 
-// The path of `name` in the first folder holding it, or "" (the name is valid).
-} // namespace
-
-namespace {
-
 // The name a line of picture_sizes.txt starts with.
 std::string_view lineName(std::string_view text, uint32_t at) {
     std::string_view rest = text.substr(at);

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-void HttpClient::send(HttpRequest request, HttpCallback done) {
+// The interface hands the request over to keep; this default only answers it.
+void HttpClient::send(HttpRequest request, // NOLINT(performance-unnecessary-value-param)
+                      HttpCallback done) {
     // No network here: answer with a failure, still on the engine's thread.
     if (!post_ || !done) return;
     HttpResponse r;

@@ -1,7 +1,7 @@
 #pragma once
 // Service interfaces the engine core offers to the game. Backends implement them
-// (headless, SDL, curl, JNI); every interface has a do-nothing default so a backend or a
-// test only overrides what it needs.
+// (engine/headless, engine/sdl, engine/curl, engine/jni, engine/web); every interface has a
+// do-nothing default so a backend or a test only overrides what it needs.
 
 #include <cstdint>
 #include <functional>
@@ -105,7 +105,9 @@ enum class LogLevel { Debug, Info };
 class Log {
   public:
     virtual ~Log() = default;
-    // A line at the info level.
+    // A line of the game's log (eng::logf), shown by default. The name is the engine's
+    // "debug log"; the step-by-step debug lines (eng::debugf) come through write() at
+    // LogLevel::Debug instead.
     virtual void debug(const std::string& line);
     // A line at `level`; by default every level goes to debug().
     virtual void write(LogLevel level, const std::string& line) { debug(line); }

@@ -6,44 +6,6 @@
 
 using namespace eng;
 
-CompletionConfig CompletionConfig::brushing() {
-    CompletionConfig c;
-    c.scene = "PlayArea_2Brush";
-    c.voice = Voice::Line;
-    c.voiceLine = "feeling fresh.ogg";
-    c.navigation = "View_Navigate";
-    c.burstFullScreen = false;
-    c.burstZ = 50;
-    c.burstStartSize = 41;
-    c.burstEndSize = 110;
-    c.sparklePosition = Vec2{513, 390};
-    c.sparkleFullScreen = false;
-    c.sparkleZ = 50;
-    c.sparkleStartSize = 5;
-    c.sparkleEndSize = 15;
-    return c;
-}
-
-CompletionConfig CompletionConfig::laundry() {
-    CompletionConfig c;
-    c.scene = "PlayArea_3Wash";
-    c.voice = Voice::Praise;
-    c.navigation = "Navigate";
-    c.burstZ = 10;
-    c.sparkleZ = 10;
-    return c;
-}
-
-CompletionConfig CompletionConfig::toilet() {
-    CompletionConfig c;
-    c.scene = "PlayArea_4Toilet";
-    c.voice = Voice::None;
-    c.navigation = "Navigate";
-    c.burstZ = 100;
-    c.sparkleZ = 10;
-    return c;
-}
-
 Completion::Completion(Layer& scene, CompletionConfig config)
     : scene_(&scene), sceneWeak_(scene.weak_from_this()), config_(std::move(config)) {}
 

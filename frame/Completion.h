@@ -1,7 +1,7 @@
 #pragma once
 // The celebration at the end of a care task, and the small sparkle that marks a step
-// inside one. Shared by tooth brushing, laundry and the toilet; what differs between
-// them is data (CompletionConfig).
+// inside one. Shared by the care scenes; what differs between them is data
+// (CompletionConfig), which each scene fills in its own file and hands over.
 //
 // Pieces:
 //   - the praise list: ten voice lines, one drawn at random (random32() % 10) per praise;
@@ -10,7 +10,7 @@
 //   - the step sparkle: "Clening_TaskFinish.plist", stopped at build, restarted by
 //     stepSparkle() together with "Partical_Small.ogg";
 //   - the finish: the burst, then the scene's navigation once after 1 s, which replaces
-//     the running scene by a new kitchen ("PlayArea_1") through a 0.5 s fade.
+//     the running scene by a new `target` screen through a 0.5 s fade.
 //
 // The scene layer owns its Completion (a std::unique_ptr member, made in init()); the
 // two particle systems are children of that layer and the navigation timer is scheduled
@@ -19,7 +19,7 @@
 //
 // Typical use in a play area's init() (makeSparkle / makeDoneBurst are separate so each
 // scene keeps its own build order among its other effects):
-//     done_ = std::make_unique<Completion>(*this, CompletionConfig::laundry());
+//     done_ = std::make_unique<Completion>(*this, completionConfig()); // the scene's rows
 //     done_->makeDoneBurst();
 //     done_->makeSparkle();
 // and at the end of the task:
@@ -42,11 +42,11 @@ struct CompletionConfig {
         Line,   // the fixed `voiceLine`
     };
 
-    std::string scene;                   // for log lines ("PlayArea_3Wash")
+    std::string scene;                   // the scene's name, for log lines
     Voice voice = Voice::Praise;         // celebrate()'s voice
     std::string voiceLine;               // with Voice::Line
     std::string navigation = "Navigate"; // timer key (operation name) of the navigation
-    std::string target = "PlayArea_1";   // the screen the navigation goes to
+    std::string target;                  // the screen the navigation goes to
     float navigateDelay = 1.0f;          // burst to navigation
     float fadeDuration = 0.5f;           // the navigation's fade
     // Done burst.
@@ -59,15 +59,6 @@ struct CompletionConfig {
     bool sparkleFullScreen = true;
     int sparkleZ = 10;
     std::optional<float> sparkleStartSize, sparkleEndSize;
-
-    // Tooth brushing: "feeling fresh.ogg" instead of a praise word, View_Navigate; burst
-    // unscaled at z 50, sizes 41 / 110; sparkle unscaled at (513, 390), z 50, sizes 5 / 15.
-    static CompletionConfig brushing();
-    // Laundry: praise word, Navigate; burst and sparkle full-screen at z 10, sparkle parked.
-    static CompletionConfig laundry();
-    // Toilet: no voice in celebrate() (the praise comes with the last step's sparkle),
-    // Navigate; burst full-screen at z 100, sparkle full-screen at z 10, parked.
-    static CompletionConfig toilet();
 };
 
 class Completion {

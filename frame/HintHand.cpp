@@ -28,6 +28,7 @@ HintGesture HintGesture::carry(eng::Vec2 from, float fromRotation, eng::Vec2 to,
     g.start = {from, fromRotation, true};
     g.legs.push_back(HintLeg{0.2f, from, fromRotation, std::nullopt, true});
     g.legs.push_back(HintLeg{duration, to, toRotation, std::nullopt, true});
+    g.carries = true;
     return g;
 }
 
@@ -167,6 +168,17 @@ HintHand::Placed HintHand::place(const HintPose& p, bool mirrored) const {
 
 HintHand::Placed HintHand::startPose(const HintGesture& g) const {
     return place(g.start, mirrorings(g).front());
+}
+
+std::vector<eng::Vec2> HintHand::fingertipPath(const HintGesture& g) const {
+    // Where each pose points (near an edge the hand itself may lean or shift a little).
+    float rotation = g.start.rotation;
+    std::vector<eng::Vec2> path{tipOf(g.start)};
+    for (const auto& leg : g.legs) {
+        if (leg.rotation) rotation = *leg.rotation;
+        path.push_back(tipOf({leg.position, rotation, leg.tip}));
+    }
+    return path;
 }
 
 void HintHand::start(const HintGesture& g) {

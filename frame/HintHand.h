@@ -15,8 +15,7 @@
 // picture's index finger points right, its tip by the middle of the right edge (inside the
 // halo), a little above the centre line.
 //
-// Build options per scene: kitchen {(657, 425), hidden}; tooth brushing {parked,
-// rotation 90, hidden}; laundry and toilet the defaults ((657, 425), hidden by scale 0).
+// Each scene gives its build options (place, parked, rotation, hidden) in its own file.
 //
 // The scene layer owns its hand (a std::unique_ptr member, or a plain member); the
 // sprite is a child of that layer, so its actions end with the scene.
@@ -49,13 +48,16 @@ struct HintGesture {
     std::optional<eng::Vec2> startScale; // taken at once at the start (factors of the design scale)
     float grow = 0.2f;                   // seconds to grow to the mean design scale
     std::vector<HintLeg> legs;
+    // What the child does: carries something along the fingertip's way (drags from the
+    // start to the end), else touches where the fingertip ends.
+    bool carries = false;
     // The common gesture: start pose, then in 0.5 s to the end pose while turning.
     static HintGesture between(HintPose from, HintPose to);
     // A press: the fingertip comes down on `target` (design point) along the pointing
     // direction `rotation`, from 40 points back.
     static HintGesture press(eng::Vec2 target, float rotation = 90);
     // A carry: the fingertip rests on `from`, then moves to `to` in `duration`, turning
-    // from `fromRotation` to `toRotation`.
+    // from `fromRotation` to `toRotation`; `carries` is set.
     static HintGesture carry(eng::Vec2 from, float fromRotation, eng::Vec2 to, float toRotation,
                              float duration = 0.7f);
 };
@@ -100,6 +102,9 @@ class HintHand {
     // its picture flipped across the pointing line (negative scale y) so that, pointing
     // leftwards, its thumb stays up.
     std::vector<bool> mirrorings(const HintGesture& g) const;
+    // The fingertip's way through `g` in the parent's space: where it is at the start pose
+    // and at the end of each leg.
+    std::vector<eng::Vec2> fingertipPath(const HintGesture& g) const;
     // Length of one loop of `g` in seconds.
     static float loopDuration(const HintGesture& g);
 

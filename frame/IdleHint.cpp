@@ -31,6 +31,7 @@ bool IdleHint::showNow() {
     // The other hands give way: one hint at a time.
     for (HintHand* h : hands_)
         if (h && h != step->hand && h->isRunning()) h->stop();
+    if (step->z) step->hand->sprite()->setZOrder(*step->z);
     step->hand->start(step->gesture);
     return true;
 }

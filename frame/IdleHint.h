@@ -19,14 +19,20 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class SettingsPanel;
 
-// A step the child can take now, shown by `hand` playing `gesture`.
+// A step the child can take now, shown by `hand` playing `gesture` (at z-order `z`, when
+// given, so that it shows over what the step concerns).
 struct HintStep {
+    HintStep() = default;
+    HintStep(HintHand* h, HintGesture g, std::optional<int> zOrder = std::nullopt)
+        : hand(h), gesture(std::move(g)), z(zOrder) {}
     HintHand* hand = nullptr;
     HintGesture gesture;
+    std::optional<int> z;
 };
 
 class IdleHint {

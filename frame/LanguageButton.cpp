@@ -35,7 +35,7 @@ LayerPtr pressLanguageButton(Layer& screen, Node& button, Vec2 home, PopupRef& s
 
 LayerPtr openLanguagePopup(Layer& screen, PopupRef& slot) {
     var_lang_open = 10;
-    auto popup = app::createPopup(kLanguagePopup);
+    auto popup = app::createPopup(app::kLanguagePopup);
     if (!popup) {
         logf("Language popup could not be built");
         var_lang_open = 0;

@@ -3,16 +3,13 @@
 // press (which opens the language popup over the screen) and the back key's popup rule.
 //
 // The popup itself is a screens/ piece; it registers its layer factory with the screen
-// flow under the name kLanguagePopup, so the screens reach it without including it. The
+// flow under the name app::kLanguagePopup, so nothing reaches it by including it. The
 // screen owns the popup (a child at z-order 1000); the screen's popup global (`slot`,
 // langauge .. langauge6) holds it weakly.
 
 #include "app/Globals.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-
-// The popup's name in the screen flow's popup registry.
-inline constexpr const char* kLanguagePopup = "LanguageSelection";
 
 // The language button ("Main_multi.png") at full-screen scale at the design point `place`,
 // added to `screen` at z-order `z`.

@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kClick = "buttons.ogg";
 constexpr const char* kSoundOn = "Setting_soundon.png";
 constexpr const char* kSoundOff = "Setting_soundoff.png";
-constexpr const char* kTarget = "Character_Selection";
 
 float sbar() {
     return app::meanDesignScale();
@@ -52,23 +51,6 @@ void stopBoth(eng::Node* button, eng::Node* menu) {
 }
 
 } // namespace
-
-PanelConfig PanelConfig::playArea() {
-    return {};
-}
-
-PanelConfig PanelConfig::kitchen(std::function<bool()> menuBookOpen) {
-    PanelConfig c;
-    c.blocked = std::move(menuBookOpen);
-    return c;
-}
-
-PanelConfig PanelConfig::alphabet() {
-    PanelConfig c;
-    c.gearStaysEnabled = true;
-    c.soundResumesMusic = true;
-    return c;
-}
 
 SettingsPanel::SettingsPanel(eng::Layer& scene, PanelConfig config)
     : scene_(&scene), sceneWeak_(scene.weak_from_this()), config_(std::move(config)) {}
@@ -221,7 +203,7 @@ void SettingsPanel::fun_MenuAction(eng::MenuItem*) {
 }
 
 void SettingsPanel::fun_Navigate() {
-    if (navigate_ == 1) app::changeScreen(kTarget, eng::Transition::fade(1.0f));
+    if (navigate_ == 1) app::changeScreen(config_.leaveTo, eng::Transition::fade(1.0f));
 }
 
 void applySoundSwitch() {
@@ -235,7 +217,7 @@ void applySoundSwitch() {
     }
 }
 
-void playAreaBackKey(PopupRef& slot) {
+void playAreaBackKey(PopupRef& slot, const std::string& leaveTo) {
     eng::audio().stopAllEffects();
     if (var_lang_open == 10) {
         closeLanguagePopupOnBack(slot);
@@ -244,5 +226,5 @@ void playAreaBackKey(PopupRef& slot) {
         app::replayLoops();
         return;
     }
-    app::changeScreen(kTarget);
+    app::changeScreen(leaveTo);
 }

@@ -8,35 +8,33 @@
 // on it, keyed by the operation they call ("fun_SettingOn", "fun_settingTouchOn",
 // "fun_settingTouchOff", "fun_Navigate"), so all of it ends with the scene.
 //
-// Typical use in a play area's init():
-//     panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::playArea());
+// Typical use in a play area's init() (the config is the scene's own, filled in its file):
+//     PanelConfig pc;
+//     pc.leaveTo = "Some_Screen";
+//     panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
 //     panel_->fun_setSettings();
 //     ...
 //     panel_->applySoundSwitch();
-// and in keyBackClicked(): playAreaBackKey(langauge3);
+// and in keyBackClicked(): playAreaBackKey(langauge3, "Some_Screen");
 
 #include "app/Globals.h"
 #include "engine/Menu.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // What differs between the scenes that carry the panel.
 struct PanelConfig {
-    // True while the panel's buttons must do nothing (the kitchen's open menu book).
+    // True while the panel's buttons must do nothing (something of the scene lies over
+    // them). Unset: never.
     std::function<bool()> blocked;
     // The gear stays enabled while the panel opens (so a second press closes it at once).
     bool gearStaysEnabled = false;
     // fun_SoundAction: switching on also resumes the music.
     bool soundResumesMusic = false;
-
-    // Tooth brushing, laundry, toilet.
-    static PanelConfig playArea();
-    // Kitchen: `menuBookOpen` guards the three buttons; the mini-game button is given
-    // later with SettingsPanel::setMiniGameButton.
-    static PanelConfig kitchen(std::function<bool()> menuBookOpen);
-    // Alphabet tracing.
-    static PanelConfig alphabet();
+    // The screen the menu button leads to.
+    std::string leaveTo;
 };
 
 class SettingsPanel {
@@ -47,7 +45,7 @@ class SettingsPanel {
     static constexpr const char* kNavigate = "fun_Navigate";
 
     // Binds the panel to its scene layer; builds nothing yet.
-    explicit SettingsPanel(eng::Layer& scene, PanelConfig config = PanelConfig::playArea());
+    SettingsPanel(eng::Layer& scene, PanelConfig config);
     ~SettingsPanel();
     SettingsPanel(const SettingsPanel&) = delete;
     SettingsPanel& operator=(const SettingsPanel&) = delete;
@@ -70,18 +68,18 @@ class SettingsPanel {
     void fun_SoundAction(eng::MenuItem* = nullptr);
     // Menu button pressed: pop, navigation flag 1, fun_Navigate once after 0.6 s.
     void fun_MenuAction(eng::MenuItem* = nullptr);
-    // If the navigation flag is 1: to the character selection through a 1 s fade.
+    // If the navigation flag is 1: to config.leaveTo through a 1 s fade.
     void fun_Navigate();
 
-    // Kitchen: the open menu book lies over the panel. While covered, the three containers
+    // Something of the scene lies over the panel. While covered, the three containers
     // take no touches, so a swipe over them reaches the book; uncovered, each takes
     // touches again as the panel's own state (and its pending timers) want.
     void setCovered(bool covered);
     bool covered() const { return covered_; }
 
-    // Kitchen: the button disabled while the panel is open. Held weakly.
+    // A button of the scene disabled while the panel is open. Held weakly.
     void setMiniGameButton(std::weak_ptr<eng::MenuItem> button) { miniGame_ = std::move(button); }
-    // Panel open flag (0 closed, 1 open); the alphabet clears it to force an opening.
+    // Panel open flag (0 closed, 1 open); a scene may clear it to force an opening.
     int panelOpen() const { return open_; }
     void setPanelOpen(int v) { open_ = v; }
     // Navigation flag (0 at build, 1 once the menu button was pressed).
@@ -119,5 +117,5 @@ void applySoundSwitch();
 
 // The play areas' back key: stops all effects; if the language popup is open
 // (var_lang_open == 10) it only closes the popup held in `slot`; otherwise it changes at
-// once, without a transition, to the character selection.
-void playAreaBackKey(PopupRef& slot);
+// once, without a transition, to the screen `leaveTo`.
+void playAreaBackKey(PopupRef& slot, const std::string& leaveTo);

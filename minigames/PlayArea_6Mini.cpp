@@ -20,6 +20,9 @@ DEFINE_SCREEN(PlayArea_6Mini);
 
 namespace {
 
+// Where the settings panel's menu button and the back key lead.
+constexpr const char* kMenuTarget = "Character_Selection";
+
 constexpr Vec2 kLetterPlace{289, 300};
 constexpr Vec2 kCompanionPlace{714, 285};
 constexpr Vec2 kLabelPlace{634, 565};
@@ -110,7 +113,11 @@ bool PlayArea_6Mini::init() {
     sparkle_->stopSystem();
     addChild(sparkle_, 10);
 
-    panel_ = std::make_unique<SettingsPanel>(*this, PanelConfig::alphabet());
+    PanelConfig pc;
+    pc.gearStaysEnabled = true; // a second press closes the panel at once
+    pc.soundResumesMusic = true;
+    pc.leaveTo = kMenuTarget;
+    panel_ = std::make_unique<SettingsPanel>(*this, std::move(pc));
     panel_->fun_setSettings();
 
     language_ = addLanguageButton(*this, kLanguagePlace, 100);
@@ -124,7 +131,14 @@ bool PlayArea_6Mini::init() {
     hand.z = 11;
     hint_ = std::make_unique<HintHand>(*this, hand);
     idle_ = std::make_unique<IdleHint>(
-        *this, std::vector{hint_.get()}, [this] { return nextStep(); }, panel_.get());
+        *this, std::vector{hint_.get()},
+        [this] {
+            // The hand shows the step: remember the stroke it runs along.
+            std::optional<HintStep> step = nextStep();
+            if (step) hintStroke_ = trace_->nextStroke().value_or(-1);
+            return step;
+        },
+        panel_.get());
 
     scheduleOnce(
         kTouchOn, [this](float) { Touch_On(); }, 1.0f);
@@ -208,11 +222,10 @@ void PlayArea_6Mini::Touch_On() {
     idle_->showNow();
 }
 
-std::optional<HintStep> PlayArea_6Mini::nextStep() {
+std::optional<HintStep> PlayArea_6Mini::nextStep() const {
     if (st_.isLetterDone == 1) return std::nullopt;
     const std::optional<int> stroke = trace_->nextStroke();
     if (!stroke) return std::nullopt;
-    hintStroke_ = *stroke;
     const std::vector<Vec2>& path = trace_->path(*stroke);
 
     // The fingertip lands on the stroke's start and runs along it to its end.
@@ -226,6 +239,7 @@ std::optional<HintStep> PlayArea_6Mini::nextStep() {
     g.start = {start, kHintRotation, true};
     const size_t every =
         std::max<size_t>(1, static_cast<size_t>(kHintLeg / LetterTrace::kPathStep));
+    g.carries = true; // the finger traces along the stroke
     Vec2 prev = start;
     for (size_t i = every; i < path.size() + every - 1; i += every) {
         const Vec2 next = path[std::min(i, path.size() - 1)];
@@ -407,5 +421,5 @@ void PlayArea_6Mini::onTouchesEnded(const std::vector<Touch>& touches) {
 }
 
 void PlayArea_6Mini::keyBackClicked() {
-    playAreaBackKey(langauge6);
+    playAreaBackKey(langauge6, kMenuTarget);
 }

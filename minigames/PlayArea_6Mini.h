@@ -20,6 +20,7 @@
 #include "frame/HintHand.h"
 #include "frame/IdleHint.h"
 #include "frame/SettingsPanel.h"
+#include "frame/WaitingScreen.h"
 #include "minigames/LetterDots.h"
 #include "minigames/LetterTrace.h"
 
@@ -35,7 +36,7 @@ struct AlphabetState {
     std::array<int, kLetterDots> dotVisited{}; // per dot, set on the first visit
 };
 
-class PlayArea_6Mini : public eng::Layer {
+class PlayArea_6Mini : public eng::Layer, public WaitingScreen {
   public:
     // Timer keys (the operations they call).
     static constexpr const char* kChangeAlphabet = "Change_Alphabet";
@@ -61,7 +62,7 @@ class PlayArea_6Mini : public eng::Layer {
     void Touch_On();
     // The next step for the hand: along the first stroke that does not count yet, from its
     // start; none once the letter is done.
-    std::optional<HintStep> nextStep();
+    std::optional<HintStep> nextStep() const override;
     // The buttons: click, press animation, and the matching scene change 0.2 s later.
     void ReplayAction(eng::MenuItem* = nullptr);
     void PreAction(eng::MenuItem* = nullptr);

@@ -1,6 +1,5 @@
 #include "platform/demoClass.h"
 
-#include "app/ViewScale.h"
 #include "engine/Engine.h"
 
 #include <atomic>
@@ -30,7 +29,7 @@ std::string mainActivitySignature() {
 
 namespace {
 
-bool callMain(const char* method, std::vector<eng::HostArg> args = {}) {
+bool callMain(const char* method, const std::vector<eng::HostArg>& args = {}) {
     return eng::host().callStatic(host_classes::mainActivity(), method,
                                   host_classes::mainActivitySignature(), args);
 }
@@ -120,8 +119,25 @@ void demoClass::call_multilang(int languageId) {
 
 namespace host_callbacks {
 
+namespace {
+
+// A plain function pointer behind an atomic: the host calls from its own threads.
+std::atomic<ViewScaleHandler>& viewScaleHandler() {
+    static std::atomic<ViewScaleHandler> handler{nullptr};
+    return handler;
+}
+
+} // namespace
+
+void setViewScaleHandler(ViewScaleHandler handler) {
+    viewScaleHandler().store(handler);
+}
+
 void ScaleMyView(const std::string& text) {
-    app::hostScaleMyView(text);
+    if (ViewScaleHandler handler = viewScaleHandler().load())
+        handler(text);
+    else
+        eng::logf("ScaleMyView: no handler for \"%s\"", text.c_str());
 }
 
 void isAdColonyAdAvailable() {

@@ -39,6 +39,11 @@ class demoClass {
 // Ad SDKs report in the host's onCreate, before the surface and the engine exist: the
 // last rewarded-video callback made then is kept and applied by applyKeptAdCallback.
 namespace host_callbacks {
+// The application's handler of the view-height request. The bridge makes no application
+// objects: app/ hands it this when the program loads, before any host can call.
+using ViewScaleHandler = void (*)(const std::string& text);
+void setViewScaleHandler(ViewScaleHandler handler);
+// Hands `text` to the view-scale handler (without one: a log line, nothing else).
 void ScaleMyView(const std::string& text);
 void isAdColonyAdAvailable();
 void AdColonyVideoShown();

@@ -50,51 +50,6 @@ void fullScreenScale(eng::Node& n) {
 
 } // namespace
 
-RigConfig RigConfig::kitchen() {
-    RigConfig c;
-    c.scene = "PlayArea_1";
-    c.rootStart = {-500, 0};
-    c.rootEnd = {0, 0};
-    c.normalAtBuild = true;
-    return c;
-}
-
-RigConfig RigConfig::brushing() {
-    RigConfig c;
-    c.scene = "PlayArea_2Brush";
-    c.rootStart = {-500, 100};
-    c.rootEnd = {0, 100};
-    c.eyeballFactor = 0.015f;
-    return c;
-}
-
-RigConfig RigConfig::laundry() {
-    RigConfig c;
-    c.scene = "PlayArea_3Wash";
-    c.rootStart = {800, 200};
-    c.rootEnd = {300, 200};
-    c.mirrored = true;
-    c.frontPicture = "CHAR%d_FRONT_WC.png";
-    c.clothes = true;
-    c.eyeballFactor = 0.015f;
-    c.eyeRotationIgnoresBusy = true;
-    return c;
-}
-
-RigConfig RigConfig::toilet() {
-    RigConfig c;
-    c.scene = "PlayArea_4Toilet";
-    c.rootStart = {-500, 250};
-    c.rootEnd = {0, 250};
-    c.walkDuration = 5.0f;
-    c.walkFrameDelay = 0.2f;
-    c.seatedBody = true;
-    c.walkOffset = {Vec2{20, -20}, Vec2{20, 0}, Vec2{-5, -5}, Vec2{10, 0}};
-    c.normalClearsBusy = true;
-    c.normalDelay = 6.0f;
-    return c;
-}
-
 CharacterRig::CharacterRig(eng::Layer& scene, RigConfig config)
     : scene_(&scene), sceneWeak_(scene.weak_from_this()), config_(std::move(config)) {}
 

@@ -3,15 +3,16 @@
 // move and change picture on their own, walking in, turning to face the child, blinking,
 // smiling, reacting when left alone and following the finger.
 //
-// One component serves the four care play areas; what differs between them is data
-// (RigConfig). The scene layer owns its rig (a std::unique_ptr member, made in init());
+// One component serves every scene that shows the character; what differs between them
+// is data (RigConfig), which each scene fills in its own file and hands over. The scene
+// layer owns its rig (a std::unique_ptr member, made in init());
 // the rig adds its nodes to that layer and schedules its timers on it, keyed by the name
 // of the operation they call, so everything ends with the scene. Timers hold a plain
 // pointer to the rig, which is safe because the layer owns both; destroying the rig
 // early cancels its timers. One rig per layer: the timer keys are the operations' names.
 //
 // Typical use in a play area's init():
-//     rig_ = std::make_unique<CharacterRig>(*this, RigConfig::brushing());
+//     rig_ = std::make_unique<CharacterRig>(*this, rigConfig()); // the scene's own rows
 //     rig_->SetCharacter();                  // builds the rig, starts the walk-in
 //     ...
 //     rig_->scheduleExpressions();           // neutral face, idle reaction every 8 s
@@ -26,9 +27,9 @@
 #include <memory>
 #include <string>
 
-// Everything that differs between the play areas' rigs. Positions are design points.
+// Everything that differs between the scenes' rigs. Positions are design points.
 struct RigConfig {
-    std::string scene;                             // for log lines ("PlayArea_1")
+    std::string scene;                             // the scene's name, for log lines
     eng::Vec2 rootStart{-500, 0};                  // character root at build
     eng::Vec2 rootEnd{0, 0};                       // where the walk-in ends
     float walkDuration = 1.0f;                     // walk-in time, also the Character_turn delay
@@ -45,14 +46,9 @@ struct RigConfig {
     bool normalAtBuild = false; // scheduleExpressions() also shows the neutral face at once
     float normalDelay = 1.0f;   // scheduleExpressions(): neutral face once after this
     float idleInterval = 8.0f;  // the idle reaction's period
-    // Extra work of Character_turn (the kitchen starts its hint hand). It may capture the
+    // Extra work of Character_turn (such as starting a hint hand). It may capture the
     // scene layer's `this`: it only runs from the rig, which the layer owns.
     std::function<void()> onTurn;
-
-    static RigConfig kitchen();  // PlayArea_1: from the left, 1 s
-    static RigConfig brushing(); // PlayArea_2Brush: from the left, 100 higher, eyeballs 1.5 %
-    static RigConfig laundry();  // PlayArea_3Wash: from the right, mirrored, clothes
-    static RigConfig toilet();   // PlayArea_4Toilet: 5 s walk, seated body, busy cleared
 };
 
 class CharacterRig {
@@ -96,7 +92,7 @@ class CharacterRig {
     // as 1) and starts the walk-in; schedules Character_turn once after the walk-in.
     void SetCharacter();
     // Ends the walk-in: front body shown, head still at scale 1, lips frame 5, then the
-    // scene's own onTurn work (laundry: worn clothes shown, root unmirrored).
+    // scene's own onTurn work (with clothes: worn clothes shown; mirrored: root unmirrored).
     void Character_turn();
 
     // --- Expressions -----------------------------------------------------------------
@@ -146,9 +142,9 @@ class CharacterRig {
     eng::Layer* head() const { return head_.get(); } // head node, in the root
     eng::Sprite* walkingBody() const { return walking_.get(); }
     eng::Sprite* frontBody() const { return front_.get(); }
-    eng::Sprite* wornClothes() const { return worn_.get(); }   // laundry only
-    eng::Sprite* looseClothes() const { return loose_.get(); } // laundry only, scene layer z 6
-    eng::Sprite* seatedBody() const { return seated_.get(); }  // toilet only, scene layer z 1
+    eng::Sprite* wornClothes() const { return worn_.get(); }   // config.clothes only
+    eng::Sprite* looseClothes() const { return loose_.get(); } // config.clothes, scene layer z 6
+    eng::Sprite* seatedBody() const { return seated_.get(); }  // config.seatedBody, scene z 1
     eng::Sprite* part(Part p) const { return parts_[p].get(); }
     eng::Sprite* lips() const { return part(Lips); }
     // Home position of a part, in window points (head-node space).

@@ -29,7 +29,7 @@ constexpr Vec2 kPortraitButtons[kLanguages] = {
 };
 
 const bool registered =
-    app::registerPopup(kLanguagePopup, [] { return LanguageSelection::create(); });
+    app::registerPopup(app::kLanguagePopup, [] { return LanguageSelection::create(); });
 
 } // namespace
 

@@ -26,7 +26,7 @@ class SdlRenderer : public Renderer {
   public:
     // Draws with `renderer` (not owned; it must outlive this object).
     explicit SdlRenderer(SDL_Renderer* renderer);
-    ~SdlRenderer();
+    ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 

@@ -1,5 +1,8 @@
 #include "support/ScreenFixture.h"
 
+#include "activities/PlayArea_2Brush.h"
+#include "activities/PlayArea_3Wash.h"
+#include "activities/PlayArea_4Toilet.h"
 #include "app/Design.h"
 #include "frame/Completion.h"
 
@@ -48,7 +51,7 @@ TEST(PraiseList, HasTheTenLinesInOrder) {
 }
 
 TEST_F(CompletionTest, PraiseWordPlaysTheDrawnLineAndEveryLineComesAboutOneInTen) {
-    make(CompletionConfig::laundry());
+    make(PlayArea_3Wash::completionConfig());
     std::array<int, 10> seen{};
     const int draws = 3000;
     for (int n = 0; n < draws; ++n) {
@@ -107,7 +110,7 @@ TEST_P(CompletionBuild, MakesBothEffectsStoppedWithTheScenesData) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CompletionBuild,
                          ::testing::Values(BuildCase{"brushing",
-                                                     CompletionConfig::brushing(),
+                                                     PlayArea_2Brush::completionConfig(),
                                                      50,
                                                      50,
                                                      false,
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CompletionBuild,
                                                      15,
                                                      {513, 390}},
                                            BuildCase{"laundry",
-                                                     CompletionConfig::laundry(),
+                                                     PlayArea_3Wash::completionConfig(),
                                                      10,
                                                      10,
                                                      true,
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CompletionBuild,
                                                      -1,
                                                      {1000000, 1000000}},
                                            BuildCase{"toilet",
-                                                     CompletionConfig::toilet(),
+                                                     PlayArea_4Toilet::completionConfig(),
                                                      100,
                                                      10,
                                                      true,
@@ -142,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CompletionBuild,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompletionTest, StepSparkleRestartsWhereItStandsOrWhereItIsSent) {
-    make(CompletionConfig::laundry());
+    make(PlayArea_3Wash::completionConfig());
     done->stepSparkle({229, 436});
     EXPECT_TRUE(restarted(*done->sparkle()));
     EXPECT_EQ(done->sparkle()->position(), app::dp(229, 436));
@@ -191,13 +194,14 @@ TEST_P(CompletionVoice, CelebrateSpeaksThenBurstsAndFadesHomeOneSecondLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, CompletionVoice,
-    ::testing::Values(VoiceCase{"brushing", CompletionConfig::brushing(), 0, 1, "View_Navigate"},
-                      VoiceCase{"laundry", CompletionConfig::laundry(), 1, 0, "Navigate"},
-                      VoiceCase{"toilet", CompletionConfig::toilet(), 0, 0, "Navigate"}),
+    ::testing::Values(VoiceCase{"brushing", PlayArea_2Brush::completionConfig(), 0, 1,
+                                "View_Navigate"},
+                      VoiceCase{"laundry", PlayArea_3Wash::completionConfig(), 1, 0, "Navigate"},
+                      VoiceCase{"toilet", PlayArea_4Toilet::completionConfig(), 0, 0, "Navigate"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompletionTest, TheFinishRunsOncePerScene) {
-    make(CompletionConfig::laundry());
+    make(PlayArea_3Wash::completionConfig());
     done->finish();
     game->wait(0.5);
     done->celebrate();
@@ -210,7 +214,7 @@ TEST_F(CompletionTest, TheFinishRunsOncePerScene) {
 }
 
 TEST_F(CompletionTest, DroppingTheCompletionCancelsTheWayHome) {
-    make(CompletionConfig::toilet());
+    make(PlayArea_4Toilet::completionConfig());
     done->finish();
     done.reset();
     EXPECT_FALSE(layer->isScheduled("Navigate"));
@@ -219,7 +223,7 @@ TEST_F(CompletionTest, DroppingTheCompletionCancelsTheWayHome) {
 }
 
 TEST_F(CompletionTest, ALeftSceneTakesItsPendingNavigationAlong) {
-    make(CompletionConfig::brushing());
+    make(PlayArea_2Brush::completionConfig());
     done->finish();
     game->director().replaceScene(eng::Scene::create());
     game->frames(1);
@@ -230,8 +234,8 @@ TEST_F(CompletionTest, ALeftSceneTakesItsPendingNavigationAlong) {
 }
 
 TEST_F(CompletionTest, EffectsAskedForBeforeTheyAreMadeOnlyLog) {
-    make(CompletionConfig::laundry());
-    Completion bare(*layer, CompletionConfig::laundry());
+    make(PlayArea_3Wash::completionConfig());
+    Completion bare(*layer, PlayArea_3Wash::completionConfig());
     bare.stepSparkle();
     EXPECT_TRUE(game->log().contains("step sparkle asked for before it was made"));
     EXPECT_EQ(effectCount(Completion::kSmallSound), 1);

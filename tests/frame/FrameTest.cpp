@@ -40,10 +40,14 @@ class FrameArea : public eng::Layer {
     static eng::ScenePtr scene() { return app::createSceneWith<FrameArea>("FrameArea"); }
     bool init() override {
         if (!Layer::init()) return false;
-        PanelConfig cfg = PanelConfig::playArea();
-        if (areaSetup().kind == Kind::Kitchen)
-            cfg = PanelConfig::kitchen([this] { return isBookOpen == 1; });
-        if (areaSetup().kind == Kind::Alphabet) cfg = PanelConfig::alphabet();
+        // The panel's rows as the kitchen, the alphabet and the other play areas give them.
+        PanelConfig cfg;
+        cfg.leaveTo = "Character_Selection";
+        if (areaSetup().kind == Kind::Kitchen) cfg.blocked = [this] { return isBookOpen == 1; };
+        if (areaSetup().kind == Kind::Alphabet) {
+            cfg.gearStaysEnabled = true;
+            cfg.soundResumesMusic = true;
+        }
         panel = std::make_unique<SettingsPanel>(*this, cfg);
         panel->fun_setSettings();
         mini = eng::MenuItemImage::create("Mini_button.png", "Mini_button.png", {});
@@ -58,7 +62,7 @@ class FrameArea : public eng::Layer {
         setTouchEnabled(true);
         return true;
     }
-    void keyBackClicked() override { playAreaBackKey(langauge3); }
+    void keyBackClicked() override { playAreaBackKey(langauge3, "Character_Selection"); }
     void onTouchesBegan(const std::vector<eng::Touch>&) override { idle->touched(); }
 
     std::optional<HintStep> step; // what the area waits for
@@ -373,7 +377,7 @@ TEST_F(FrameTest, UnknownSelectionScreenIsLoggedAndTheSceneStays) {
     start();
     // Without a registered character selection the change is refused with a log line.
     app::registerScreen("Character_Selection", nullptr);
-    playAreaBackKey(langauge3);
+    playAreaBackKey(langauge3, "Character_Selection");
     game->frames(1);
     EXPECT_EQ(game->screenName(), "FrameArea");
     const auto& lines = game->log().lines();

@@ -1,6 +1,9 @@
 // The include graph keeps its layers: the engine core knows no backend and no game code,
 // game code includes only engine core headers, components never reach up into screens,
-// and screens never include one another. The rules are one table; the test walks the tree.
+// and screens never include one another. The rules are one table (kFolders, kMayUse); the
+// test walks every top-level folder of the tree, and a folder without a row fails it.
+
+#include "layering/LayerRules.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+using namespace layer_rules;
 
 namespace {
 
@@ -33,30 +38,11 @@ bool isBackend(const std::string& layer) {
     return layer.rfind("engine/", 0) == 0;
 }
 
-const std::set<std::string> kGame = {"app",        "screens",   "puppet",   "frame",
-                                     "activities", "minigames", "platform", "physics"};
-
-// Which layers each layer's quoted includes may name (besides its own).
-const std::map<std::string, std::set<std::string>> kMayUse = {
-    {"engine", {}},
-    {"app", {"engine", "platform"}},
-    {"platform", {"engine", "app"}},
-    {"puppet", {"engine", "app"}},
-    {"frame", {"engine", "app", "platform", "puppet"}},
-    {"screens", {"engine", "app", "platform", "puppet", "frame"}},
-    {"activities", {"engine", "app", "platform", "puppet", "frame", "screens"}},
-    {"minigames", {"engine", "app", "platform", "puppet", "frame", "screens"}},
-    // The physics demo: a screen on Box2D (a library below the engine, wrapped with its
-    // portable float functions in third_party/).
-    {"physics", {"engine", "app", "platform", "frame", "third_party"}},
-};
-
-// Headers a layer may not name although it may use their layer: the host bridge makes no
-// application objects (app/ hands it what it needs as callbacks), so the arrow between
-// app/ and platform/ runs one way for the application.
-const std::map<std::string, std::set<std::string>> kNever = {
-    {"platform", {"app/AppDelegate.h"}},
-};
+Folder folderOf(const std::string& layer) {
+    const auto slash = layer.find('/');
+    const auto it = kFolders.find(layer.substr(0, slash));
+    return it == kFolders.end() ? Folder::NotWalked : it->second;
+}
 
 // System headers of the libraries that only backends and entry points may see.
 const std::regex kBackendSystemHeader(
@@ -112,7 +98,22 @@ std::vector<std::string> violations(const std::string& path, const std::string& 
     std::vector<std::string> out;
     const std::string from = layerOf(path);
     const bool core = from == "engine";
-    const bool game = kGame.count(from) > 0;
+    const Folder folder = folderOf(from);
+    const bool game = folder == Folder::Game;
+    if (folder == Folder::Data) {
+        out.push_back(path + ": a C++ source in a data folder");
+        return out;
+    }
+    if (folder == Folder::Program) {
+        // Programs use any layer; screens they reach through the screen flow (tests and
+        // benchmarks, which look at one screen, excepted).
+        if (from == "tests" || from == "bench") return out;
+        for (const Include& inc : includesOf(text))
+            if (!inc.system && screenStems().count(stem(inc.target)))
+                out.push_back(path + ":" + std::to_string(inc.line) + " includes " + inc.target +
+                              ": only a screen's own files include its header");
+        return out;
+    }
     if (!core && !game && !isBackend(from)) return out;
     for (const Include& inc : includesOf(text)) {
         const std::string where =
@@ -137,11 +138,6 @@ std::vector<std::string> violations(const std::string& path, const std::string& 
             out.push_back(where + "engine core or game code includes a backend");
             continue;
         }
-        if (const auto never = kNever.find(from);
-            never != kNever.end() && never->second.count(inc.target)) {
-            out.push_back(where + "layer " + from + " may not include it");
-            continue;
-        }
         const auto allowed = kMayUse.find(from);
         if (allowed == kMayUse.end() || !allowed->second.count(to))
             out.push_back(where + "layer " + from + " may not use " + to);
@@ -149,12 +145,52 @@ std::vector<std::string> violations(const std::string& path, const std::string& 
     return out;
 }
 
+// The top-level folders of `root` that have no row in kFolders (dot folders aside).
+std::vector<std::string> foldersWithoutARow(const fs::path& root) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(root)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_directory() && name[0] != '.' && !kFolders.count(name)) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(Layering, EveryTopLevelFolderHasARow) {
+    std::string missing;
+    for (const std::string& name : foldersWithoutARow(HABITS_SOURCE_DIR))
+        missing += " " + name;
+    EXPECT_TRUE(missing.empty()) << "folders the include rules do not know (a row in kFolders):"
+                                 << missing;
+}
+
+// docs/architecture.md shows the layers as this table has them.
+TEST(Layering, ArchitecturePictureIsTheTables) {
+    std::ifstream in(fs::path(HABITS_SOURCE_DIR) / "docs/architecture.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(pictureIn(text.str()), layerPicture())
+        << "docs/architecture.md's layer picture is not the rules table's: run "
+           "cmake --build --preset <preset> --target layer_picture";
+}
+
+// A new folder is found, beside the known ones and the hidden ones.
+TEST(Layering, AFolderWithoutARowIsFound) {
+    const fs::path root = fs::path(HABITS_BINARY_DIR) / "layering-root";
+    fs::remove_all(root);
+    for (const char* d : {"engine", "screens", "newthing", ".git"})
+        fs::create_directories(root / d);
+    std::ofstream(root / "README.md") << "a file, not a folder\n";
+    EXPECT_EQ(foldersWithoutARow(root), std::vector<std::string>{"newthing"});
+    fs::remove_all(root);
+}
+
 TEST(Layering, SourceTreeKeepsItsLayers) {
     const fs::path root = HABITS_SOURCE_DIR;
     std::vector<std::string> found;
     int files = 0;
-    for (const char* top : {"engine", "app", "screens", "puppet", "frame", "activities",
-                            "minigames", "platform", "physics"}) {
+    for (const auto& [top, kind] : kFolders) {
+        if (kind == Folder::NotWalked || !fs::is_directory(root / top)) continue;
         for (const auto& e : fs::recursive_directory_iterator(root / top)) {
             const std::string ext = e.path().extension().string();
             if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
@@ -205,8 +241,15 @@ TEST(Layering, RulesCatchEachKindOfBreach) {
         {"platform/demoClass.cpp", "#include \"engine/jni/JniHostCalls.h\"", true},
         {"platform/demoClass.cpp", "#include <jni.h>", true},
         {"platform/demoClass.cpp", "#include \"app/AppDelegate.h\"", true},
-        {"platform/demoClass.cpp", "#include \"app/ViewScale.h\"", false},
+        {"platform/demoClass.cpp", "#include \"app/ViewScale.h\"", true},
+        {"platform/demoClass.h", "#include \"app/Globals.h\"", true},
         {"app/AppDelegate.cpp", "#include \"platform/demoClass.h\"", false},
+        {"desktop/main.cpp", "#include \"engine/sdl/SdlRenderer.h\"", false},
+        {"desktop/main.cpp", "#include \"screens/MainScreen.h\"", true},
+        {"tools/runner/lib/Monkey.cpp", "#include \"frame/WaitingScreen.h\"", false},
+        {"tools/runner/lib/Monkey.cpp", "#include \"activities/PlayArea_1.h\"", true},
+        {"tests/activities/KitchenTest.cpp", "#include \"activities/PlayArea_1.h\"", false},
+        {"assets/Recipe.h", "#include <string>", true},
         {"frame/PlayAreaEntry.cpp", "#include \"engine/headless/Headless.h\"", true},
         {"frame/PlayAreaEntry.cpp", "#include <SDL.h>", true},
         {"puppet/CharacterRig.cpp", "#include \"screens/MainScreen.h\"", true},

@@ -3,6 +3,10 @@
 
 #include "puppet/CharacterRig.h"
 
+#include "activities/PlayArea_1.h"
+#include "activities/PlayArea_2Brush.h"
+#include "activities/PlayArea_3Wash.h"
+#include "activities/PlayArea_4Toilet.h"
 #include "app/Design.h"
 #include "app/Globals.h"
 #include "app/ScreenFlow.h"
@@ -21,7 +25,7 @@ using Part = CharacterRig::Part;
 namespace {
 
 struct AreaSetup {
-    RigConfig config = RigConfig::kitchen();
+    RigConfig config = PlayArea_1::rigConfig();
     bool expressions = true;
 };
 AreaSetup& areaSetup() {
@@ -192,10 +196,10 @@ TEST_P(RigBuild, PartsSitAtTheirHomesWithFullScreenScale) {
 
 std::vector<BuildCase> allRowsAndCharacters() {
     std::vector<BuildCase> v;
-    std::pair<const char*, RigConfig (*)()> rows[] = {{"kitchen", &RigConfig::kitchen},
-                                                      {"brushing", &RigConfig::brushing},
-                                                      {"laundry", &RigConfig::laundry},
-                                                      {"toilet", &RigConfig::toilet}};
+    std::pair<const char*, RigConfig (*)()> rows[] = {{"kitchen", &PlayArea_1::rigConfig},
+                                                      {"brushing", &PlayArea_2Brush::rigConfig},
+                                                      {"laundry", &PlayArea_3Wash::rigConfig},
+                                                      {"toilet", &PlayArea_4Toilet::rigConfig}};
     for (auto [row, fn] : rows)
         for (int ch = 1; ch <= 4; ++ch)
             v.push_back({row, fn, ch});
@@ -209,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RigBuild, ::testing::ValuesIn(allRowsAndCharacter
                          });
 
 TEST_F(RigTest, CharacterFourHasItsOwnBodyAndHair) {
-    start(RigConfig::kitchen(), 4, false);
+    start(PlayArea_1::rigConfig(), 4, false);
     EXPECT_AT(rig().frontBody(), app::dp(507, 56));
     EXPECT_AT(rig().walkingBody(), app::dp(507, 56));
     EXPECT_AT(part(Part::Hair), app::dp(537, 384));
@@ -221,15 +225,15 @@ TEST_F(RigTest, ToiletWalkingBodyIsOffsetPerCharacter) {
     const Vec2 expected[4] = {{532, 36}, {527, 56}, {502, 51}, {517, 56}};
     for (int ch = 1; ch <= 4; ++ch) {
         SCOPED_TRACE(ch);
-        start(RigConfig::toilet(), ch, false);
+        start(PlayArea_4Toilet::rigConfig(), ch, false);
         EXPECT_AT(rig().walkingBody(), app::dp(expected[ch - 1]));
     }
 }
 
 TEST_F(RigTest, UnknownCharacterFallsBackToTheFirstAndSaysSo) {
-    start(RigConfig::kitchen(), 0, false);
+    start(PlayArea_1::rigConfig(), 0, false);
     SelectedCharacter = 7;
-    auto other = std::make_unique<CharacterRig>(*area, RigConfig::brushing());
+    auto other = std::make_unique<CharacterRig>(*area, PlayArea_2Brush::rigConfig());
     other->SetCharacter();
     EXPECT_EQ(other->character(), 1);
     bool logged = false;
@@ -300,14 +304,14 @@ TEST_P(RigRow, WalksInThenTurnsToFaceTheChild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RigRow,
-                         ::testing::Values(RowCase{"kitchen", &RigConfig::kitchen},
-                                           RowCase{"brushing", &RigConfig::brushing},
-                                           RowCase{"laundry", &RigConfig::laundry},
-                                           RowCase{"toilet", &RigConfig::toilet}),
+                         ::testing::Values(RowCase{"kitchen", &PlayArea_1::rigConfig},
+                                           RowCase{"brushing", &PlayArea_2Brush::rigConfig},
+                                           RowCase{"laundry", &PlayArea_3Wash::rigConfig},
+                                           RowCase{"toilet", &PlayArea_4Toilet::rigConfig}),
                          [](const auto& info) { return std::string(info.param.row); });
 
 TEST_F(RigTest, LaundryIsMirroredUntilTheTurn) {
-    start(RigConfig::laundry(), 1, false);
+    start(PlayArea_3Wash::rigConfig(), 1, false);
     at(0.5);
     EXPECT_FLOAT_EQ(rig().root()->scaleX(), -1.0f);
     EXPECT_FALSE(rig().wornClothes()->isVisible());
@@ -327,7 +331,7 @@ TEST_F(RigTest, LaundryIsMirroredUntilTheTurn) {
 }
 
 TEST_F(RigTest, ASecondBuildIsRefused) {
-    start(RigConfig::kitchen(), 1, false);
+    start(PlayArea_1::rigConfig(), 1, false);
     rig().SetCharacter(); // a second build is refused
     EXPECT_EQ(rig().head()->children().size(), size_t(CharacterRig::kPartCount));
     EXPECT_EQ(area->children().size(), 1u);
@@ -336,7 +340,7 @@ TEST_F(RigTest, ASecondBuildIsRefused) {
 // --- Expressions ----------------------------------------------------------------------------
 
 TEST_F(RigTest, IdleReactionPlaysEveryEightSecondsInFourSteps) {
-    start(RigConfig::brushing(), 3, true);
+    start(PlayArea_2Brush::rigConfig(), 3, true);
     const float sm = 1.75f; // the mean design scale: (2048 / 1024 + 1152 / 768) / 2
     at(7.99);
     EXPECT_EQ(rig().busy(), 0);
@@ -392,7 +396,7 @@ TEST_F(RigTest, IdleReactionPlaysEveryEightSecondsInFourSteps) {
 }
 
 TEST_F(RigTest, HeldTouchPostponesTheIdleReactionUntilEightSecondsAfterRelease) {
-    start(RigConfig::toilet(), 1, true);
+    start(PlayArea_4Toilet::rigConfig(), 1, true);
     at(5);
     game->down(600, 400);
     at(15);
@@ -414,7 +418,7 @@ TEST_F(RigTest, HeldTouchPostponesTheIdleReactionUntilEightSecondsAfterRelease) 
 }
 
 TEST_F(RigTest, IdleBlinkRepeatsEvery395Seconds) {
-    start(RigConfig::kitchen(), 1, false);
+    start(PlayArea_1::rigConfig(), 1, false);
     at(2);
     rig().char1_fun_eyeResume();
     at(2 + 0.475);
@@ -429,7 +433,7 @@ TEST_F(RigTest, IdleBlinkRepeatsEvery395Seconds) {
 }
 
 TEST_F(RigTest, HappyShowsTheSmileForASecondThenTheNeutralLips) {
-    start(RigConfig::kitchen(), 2, true);
+    start(PlayArea_1::rigConfig(), 2, true);
     at(3);
     rig().char1_HappyExpression();
     at(3 + 1.0 / 60);
@@ -513,14 +517,14 @@ TEST_P(RigFollow, EyesFollowTheFingerByTheRowsFactor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RigFollow,
-    ::testing::Values(FollowCase{"kitchen", &RigConfig::kitchen, 0.012f, false, false},
-                      FollowCase{"brushing", &RigConfig::brushing, 0.015f, false, false},
-                      FollowCase{"laundry", &RigConfig::laundry, 0.015f, true, true},
-                      FollowCase{"toilet", &RigConfig::toilet, 0.012f, false, true}),
+    ::testing::Values(FollowCase{"kitchen", &PlayArea_1::rigConfig, 0.012f, false, false},
+                      FollowCase{"brushing", &PlayArea_2Brush::rigConfig, 0.015f, false, false},
+                      FollowCase{"laundry", &PlayArea_3Wash::rigConfig, 0.015f, true, true},
+                      FollowCase{"toilet", &PlayArea_4Toilet::rigConfig, 0.012f, false, true}),
     [](const auto& info) { return std::string(info.param.row); });
 
 TEST_F(RigTest, KitchenEyeballsMoveSixUnitsForATouchFiveHundredToTheRight) {
-    start(RigConfig::kitchen(), 1, true);
+    start(PlayArea_1::rigConfig(), 1, true);
     at(2);
     Vec2 eye = rig().home(Part::RightEyeball);
     rig().onTouchBegan(eye + Vec2{500, 0}); // 500 window units
@@ -533,7 +537,7 @@ TEST_F(RigTest, KitchenEyeballsMoveSixUnitsForATouchFiveHundredToTheRight) {
 // --- Ownership ------------------------------------------------------------------------------
 
 TEST_F(RigTest, DroppingTheRigCancelsItsTimersOnTheLayer) {
-    start(RigConfig::toilet(), 1, true);
+    start(PlayArea_4Toilet::rigConfig(), 1, true);
     EXPECT_TRUE(area->isScheduled(CharacterRig::kTurn));
     EXPECT_TRUE(area->isScheduled(CharacterRig::kRightEye));
     area->rig.reset();

@@ -367,7 +367,8 @@ void mug(Pic& pic) {
     cairo_rectangle(cr, 0, waterLine, pic.w, pic.h);
     fillOnly(cr, pal::teal);
     for (int i = 0; i < 6; ++i) {
-        ellipsePath(cr, bx - 30 + (i % 3) * 30, waterLine + 22 + (i / 3) * 30, 7, 7);
+        const int column = i % 3, row = i / 3;
+        ellipsePath(cr, bx - 30 + column * 30, waterLine + 22 + row * 30, 7, 7);
         fillOnly(cr, withAlpha(pal::white, 0.8));
     }
     cairo_restore(cr);

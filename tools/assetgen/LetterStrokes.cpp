@@ -135,7 +135,7 @@ std::vector<StrokePoint> LetterStrokes::sample(int letter, int n) const {
         const double exact = n * strokeLength(all[i]) / total;
         count[i] = static_cast<int>(exact);
         given += count[i];
-        rest.push_back({exact - count[i], i});
+        rest.emplace_back(exact - count[i], i);
     }
     std::stable_sort(rest.begin(), rest.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

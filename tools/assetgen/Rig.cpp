@@ -487,7 +487,7 @@ void drawBody(cairo_t* cr, const Look& L, double bx, double swing, bool side, Dr
               int seed) {
     const double narrow = side ? 0.78 : 1.0;
     const Rgb skin = L.fur;
-    const double bob = std::fabs(swing) > 0 ? 0 : 0;
+    const double bob = 0; // the body does not bob, whatever the swing
     if (dress == Dress::ClothesDirty || dress == Dress::ClothesClean) {
         drawClothes(cr, L, bx, narrow, dress, seed);
         return;

@@ -59,7 +59,7 @@ std::string tableSource(const assetgen::LetterStrokes& s) {
             }
             const int count = static_cast<int>(stroke.size());
             std::snprintf(buf, sizeof buf, "    {%d, %d, %d},\n", letter, first, count);
-            spans.push_back(buf);
+            spans.emplace_back(buf);
             first += count;
         }
     }

@@ -5,6 +5,7 @@
 #include "app/ScreenFlow.h"
 #include "engine/FileStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -139,6 +140,30 @@ void HeadlessGame::drag(float x1, float y1, float x2, float y2, double seconds, 
     }
     wait(hold);
     up(x2, y2);
+}
+
+void HeadlessGame::dragAlong(const std::vector<eng::Vec2>& path, double seconds, double hold) {
+    if (path.empty()) return;
+    std::vector<float> at{0}; // the way gone at each point
+    for (size_t i = 1; i < path.size(); ++i)
+        at.push_back(at.back() + path[i].distance(path[i - 1]));
+    down(path.front().x, path.front().y);
+    int n = std::max(1, static_cast<int>(std::ceil(seconds / kFrame - 1e-6)));
+    size_t seg = 1;
+    for (int i = 1; i <= n; ++i) {
+        frames(1);
+        const float want = at.back() * static_cast<float>(i) / static_cast<float>(n);
+        while (seg + 1 < path.size() && at[seg] < want)
+            ++seg;
+        eng::Vec2 p = path.back();
+        if (seg < path.size() && at[seg] > at[seg - 1]) {
+            const float k = (want - at[seg - 1]) / (at[seg] - at[seg - 1]);
+            p = path[seg - 1] + (path[seg] - path[seg - 1]) * std::clamp(k, 0.0f, 1.0f);
+        }
+        move(p.x, p.y);
+    }
+    wait(hold);
+    up(path.back().x, path.back().y);
 }
 
 void HeadlessGame::back() {

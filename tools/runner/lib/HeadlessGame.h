@@ -62,6 +62,8 @@ class HeadlessGame {
     void tap(float x, float y);
     // down, one move per frame for `seconds`, `hold` seconds still at the end, up.
     void drag(float x1, float y1, float x2, float y2, double seconds, double hold = 0);
+    // The same along the world points `path` (at least one), at an even speed.
+    void dragAlong(const std::vector<eng::Vec2>& path, double seconds, double hold = 0);
     void back();
     void background();
     void foreground();

@@ -1,4 +1,6 @@
-// The monkey: random events, half of them on the running screen's path.
+// The monkey: random events, half of them on the running screen's own path where it offers
+// one.
+#include "frame/WaitingScreen.h"
 #include "tools/runner/lib/Runner.h"
 #include "tools/runner/lib/RunnerParts.h"
 
@@ -59,52 +61,32 @@ void shownPictures(const eng::Node& n, const eng::AffineTransform& toWorld, eng:
     }
 }
 
-bool startsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
-
-// The kitchen's path, which random taps almost never walk: open the menu book, choose
-// dishes, hold each served dish to the mouth until it is eaten, tap the suggestion
-// bubble once the character has burped. Returns false when the scene shows no step.
-bool kitchenStep(HeadlessGame& g, MonkeyRandom& r, const std::vector<Shown>& shown) {
-    auto all = [&](auto pred) {
-        std::vector<eng::Vec2> out;
-        for (const Shown& s : shown)
-            if (pred(s.picture)) out.push_back(s.at);
-        return out;
-    };
-    auto pick = [&](const std::vector<eng::Vec2>& v) {
-        return v[static_cast<size_t>(r.below(static_cast<int>(v.size())))];
-    };
-    if (auto bubble = all([](const std::string& p) { return startsWith(p, "popup_"); });
-        !bubble.empty()) {
-        eng::Vec2 p = pick(bubble);
-        doTap(g, p.x, p.y);
+// A step of the running screen's own path, which random taps almost never walk: the
+// screen says where its next step is (as its hint hand would show it); a touch is tapped,
+// a carry dragged along the fingertip's way and held at its end (a dish held to the mouth
+// until it is eaten). Returns false when the screen offers no step now.
+bool screenStep(HeadlessGame& g, MonkeyRandom& r) {
+    const auto* screen = dynamic_cast<const WaitingScreen*>(g.screen());
+    if (!screen) return false;
+    std::optional<HintStep> step = screen->nextStep();
+    if (!step || !step->hand) return false;
+    // Whole points, so that the monkey's inputs do not hang on float details.
+    std::vector<eng::Vec2> path = step->hand->fingertipPath(step->gesture);
+    const eng::Size win = g.director().winSize();
+    std::vector<eng::Vec2> way; // without a point repeated (a pause of the hand)
+    for (eng::Vec2 p : path) {
+        p = eng::Vec2(std::round(p.x), std::round(p.y));
+        if (p.x < 0 || p.y < 0 || p.x > win.width || p.y > win.height) return false;
+        if (way.empty() || way.back() != p) way.push_back(p);
+    }
+    path = std::move(way);
+    if (!step->gesture.carries || path.size() < 2) {
+        doTap(g, path.back().x, path.back().y);
         return true;
     }
-    if (auto dishes = all([](const std::string& p) { return startsWith(p, "Thumb_"); });
-        !dishes.empty()) {
-        eng::Vec2 p = pick(dishes);
-        doTap(g, p.x, p.y);
-        return true;
-    }
-    auto served = all([](const std::string& p) { return startsWith(p, "Move_Food"); });
-    auto lips = all([](const std::string& p) {
-        return startsWith(p, "char") && p.find("_lips_") != std::string::npos;
-    });
-    if (!served.empty() && !lips.empty()) {
-        eng::Vec2 a = pick(served), b = lips.front();
-        double seconds = r.between(15, 45) / 60.0, hold = r.between(300, 540) / 60.0;
-        doDrag(g, a.x, a.y, b.x, b.y, seconds, hold);
-        return true;
-    }
-    if (auto book = all([](const std::string& p) { return p == "Book_MENUBTN.png"; });
-        !book.empty()) {
-        eng::Vec2 p = pick(book);
-        doTap(g, p.x, p.y);
-        return true;
-    }
-    return false;
+    const double seconds = r.between(15, 45) / 60.0, hold = r.between(300, 540) / 60.0;
+    doDragAlong(g, path, seconds, hold);
+    return true;
 }
 
 } // namespace
@@ -140,7 +122,7 @@ void runMonkey(HeadlessGame& g, int n, uint32_t seed) {
             return on[static_cast<size_t>(r.below(static_cast<int>(on.size())))].at;
         };
         // Half of the events walk a screen's path where it has one.
-        if (r.below(100) < 50 && kitchenStep(g, r, shownNow())) {
+        if (r.below(100) < 50 && screenStep(g, r)) {
             g.frames(1);
             continue;
         }

@@ -30,6 +30,22 @@ void doDrag(HeadlessGame& g, float x1, float y1, float x2, float y2, double s, d
     g.drag(x1, y1, x2, y2, s, hold);
 }
 
+void doDragAlong(HeadlessGame& g, const std::vector<eng::Vec2>& path, double s, double hold) {
+    eng::Json f = eng::Json::object()
+                      .set("from", point(path.front().x, path.front().y))
+                      .set("to", point(path.back().x, path.back().y));
+    if (path.size() > 2) {
+        eng::Json::Array through;
+        for (size_t i = 1; i + 1 < path.size(); ++i)
+            through.push_back(point(path[i].x, path[i].y));
+        f.set("through", eng::Json(std::move(through)));
+    }
+    f.set("seconds", s);
+    if (hold > 0) f.set("hold", hold);
+    note(g, "drag", std::move(f));
+    g.dragAlong(path, s, hold);
+}
+
 void doBack(HeadlessGame& g) {
     note(g, "back");
     g.back();

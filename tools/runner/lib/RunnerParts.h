@@ -7,6 +7,7 @@
 #include "tools/runner/lib/HeadlessGame.h"
 
 #include <string>
+#include <vector>
 
 namespace runner_parts {
 
@@ -18,6 +19,9 @@ eng::Json point(float x, float y);
 void note(HeadlessGame& g, const char* op, eng::Json fields = eng::Json::object());
 void doTap(HeadlessGame& g, float x, float y);
 void doDrag(HeadlessGame& g, float x1, float y1, float x2, float y2, double s, double hold = 0);
+// A drag along `path` (two points or more); the points between its ends are noted as
+// "through".
+void doDragAlong(HeadlessGame& g, const std::vector<eng::Vec2>& path, double s, double hold);
 void doBack(HeadlessGame& g);
 void doBackground(HeadlessGame& g);
 void doForeground(HeadlessGame& g);
