@@ -9,8 +9,10 @@
 //   position, turning to its rotation and/or scaling, together, in its duration); wait 0.1 s;
 //   shrink to 0 in 0.2 s.
 // The common gesture has one leg of 0.5 s to the end pose (a loop of 1.2 s).
-// A gesture that points leftwards is played mirrored (thumb up, never upside down), and
-// every pose is kept far enough from the window's edges for the whole hand to show.
+// A gesture that points leftwards is played mirrored (thumb up, never upside down); a pose
+// given as the hand's centre is the plain hand's, whose fingertip the mirrored hand keeps.
+// Every pose is kept far enough from the window's edges for the whole hand to show
+// (tilted about its fingertip, or else moved inside).
 // A pose or leg may name where the fingertip goes instead of the hand's centre: the
 // picture's index finger points right, its tip by the middle of the right edge (inside the
 // halo), a little above the centre line.
