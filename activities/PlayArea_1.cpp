@@ -24,7 +24,10 @@ constexpr const char* kMenuTarget = "Character_Selection";
 constexpr Vec2 kBookButtonPlace{869, 419};
 constexpr Vec2 kHandStart{657, 425};
 constexpr Vec2 kHandEnd{782, 425};
-constexpr Vec2 kBubblePlace{620, 357};
+// The bubble's lower left, by the character's head: clear of the menu book button and the
+// language button through its whole pop (squashed 1.2 times as wide, a hop of 25) and
+// inside the screen. (At (620, 357) it lay over both buttons.)
+constexpr Vec2 kBubblePlace{440, 500};
 constexpr Vec2 kCrumbsPlace{510, 288};
 constexpr Vec2 kMiniPlace{135, 359};
 constexpr Vec2 kLanguagePlace{925, 611};

@@ -24,8 +24,13 @@ constexpr Vec2 kBinPlace{761, 48};
 constexpr Vec2 kChainStart{765, 1000};
 constexpr Vec2 kChainPlace{765, 750};
 constexpr Vec2 kRollPlace{963, 174};
-constexpr Vec2 kBubblePlace{593, 545};
-constexpr Vec2 kBubbleAfterFlush{417, 551};
+// The bubble beside the character, clear of the chain, the roll, the gear and the language
+// button, and inside the screen through its whole pop (squashed 1.2 times as wide, a hop of
+// 25): to the right of the character before the toilet (anchored at its lower left), to its
+// left after the flush (anchored at its lower right), where it points at the character.
+// (At (593, 545) and (417, 551) the bubble ran over the top edge, the chain and the gear.)
+constexpr Vec2 kBubblePlace{676, 300};
+constexpr Vec2 kBubbleAfterFlush{450, 290};
 constexpr Vec2 kWipePlace{742, 260};
 constexpr Vec2 kStreamPlace{573, 283};
 constexpr Vec2 kSeatedRoot{197, 200};

@@ -40,6 +40,7 @@ const char* usage() {
     return "usage: littlehabits [options]\n"
            "  --window WxH           window size in pixels (default 1024x768)\n"
            "  --portrait             swap width and height\n"
+           "  --stretch              stretch the layout over the window instead of fitting it\n"
            "  --data-dir DIR         where the settings file is kept\n"
            "  --seed N               seed of the game's random numbers\n"
            "  --screenshot-at S FILE write a PNG of the frame at virtual time S (repeatable)\n"
@@ -54,6 +55,12 @@ const char* usage() {
            "                         screenshot per step and a contact sheet in DIR\n"
            "                         (default out/autoplay)\n"
            "Mouse: the finger. Escape / Backspace: the back key.\n";
+}
+
+eng::Size designFor(const Options& o) {
+    if (o.stretch) return {static_cast<float>(o.width), static_cast<float>(o.height)};
+    if (o.height > o.width) return {768, 1024};
+    return {1024, 768};
 }
 
 bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -78,6 +85,8 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             o.verbose = true;
         } else if (a == "--portrait") {
             portrait = true;
+        } else if (a == "--stretch") {
+            o.stretch = true;
         } else if (a == "--data-dir") {
             if (!need(1)) return false;
             o.dataDir = args[++i];

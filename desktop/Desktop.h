@@ -28,8 +28,16 @@ struct Options {
     bool verbose = false;     // show the debug log lines too
     bool autoplay = false;
     std::string autoplayDir = "out/autoplay";
+    bool stretch = false; // lay the design space out over the whole window, stretched
     bool help = false;
 };
+
+// The design resolution the game is started with for these options. The window itself is
+// then the frame the game is drawn in, letter-boxed: 1024 x 768 (768 x 1024 for a window
+// taller than wide, the game's portrait layouts), so that every picture keeps its shape
+// whatever the window's. With --stretch: the window's own size, the design space stretched
+// over it as a phone of that shape shows it.
+eng::Size designFor(const Options& o);
 
 // Parses the arguments (without the program name); false with `error` on a bad one.
 bool parseArgs(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -80,10 +80,30 @@ bool onPromptBar(const Window& w, int x, int y) {
     return SDL_PointInRect(&p, &bar) == SDL_TRUE;
 }
 
+// Full screen on the window's display, and back to the window it was: the window loses its
+// border and is moved and sized over the whole display. (SDL's own full-screen state only
+// asks the window manager to do so; without one, under a bare X server, the window kept its
+// size and the picture, drawn for the screen, was cut to the old window.)
 void toggleFullScreen(SDL_Window* window) {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        eng::logf("littlehabits: cannot switch full screen: %s", SDL_GetError());
+    static SDL_Rect windowed{0, 0, 0, 0};
+    static bool full = false;
+    SDL_Rect target{0, 0, 0, 0};
+    if (!full) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &target) != 0) {
+            eng::logf("littlehabits: cannot switch full screen: %s", SDL_GetError());
+            return;
+        }
+    } else {
+        target = windowed;
+    }
+    if (target.w <= 0 || target.h <= 0) return;
+    full = !full;
+    SDL_SetWindowBordered(window, full ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowPosition(window, target.x, target.y);
+    SDL_SetWindowSize(window, target.w, target.h);
+    SDL_RaiseWindow(window);
 }
 
 } // namespace

@@ -53,6 +53,18 @@ struct Window {
     // shown: a new scene waits for its pictures, the previous frame stands.
     bool draw(eng::Engine& engine, const desktop::LeavePrompt& prompt) {
         if (!renderer && !attachSurface()) return false;
+        // The frame is the window's size as it is now, whether or not a window manager told
+        // of the change (full screen under a bare X server sends no resize).
+        int fw = 0, fh = 0;
+        if (renderer) {
+            outputSize(fw, fh);
+        } else {
+            fw = surface->w;
+            fh = surface->h;
+        }
+        const eng::Size frame{static_cast<float>(fw), static_cast<float>(fh)};
+        if (fw > 0 && fh > 0 && frame != engine.director().frameSize())
+            engine.director().setFrameSize(frame);
         drawer->drawFrame(engine);
         if (!renderer && static_cast<eng::PixmanRenderer*>(drawer.get())->lastFrameHeld())
             return false;

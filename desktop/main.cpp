@@ -118,7 +118,9 @@ int runAutoplay(const desktop::Options& o) {
         dataDir, o.seed, [&quit] { quit = true; }, &log));
     log->setVerbose(o.verbose);
     engine->decodePicturesAhead();
-    app::nativeInit(*engine, o.width, o.height);
+    const eng::Size design = desktop::designFor(o);
+    app::nativeInit(*engine, static_cast<int>(design.width), static_cast<int>(design.height));
+    engine->director().setFrameSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     desktop::AutoplayReport r = desktop::autoplay(*engine, o.autoplayDir);
     app::shutdown();
     engine.reset();
@@ -164,7 +166,10 @@ int runGame(const desktop::Options& o) {
         engine->setDrawingResetHook([&w] { w.drawer->dropTextures(); });
         prompt.loadWords(engine->resources().find(desktop::LeavePrompt::kWords));
     }
-    app::nativeInit(*engine, fw, fh);
+    // The game starts at its design resolution; the window is the frame it is fitted into.
+    const eng::Size design = desktop::designFor(o);
+    app::nativeInit(*engine, static_cast<int>(design.width), static_cast<int>(design.height));
+    engine->director().setFrameSize({static_cast<float>(fw), static_cast<float>(fh)});
     if (!o.start.empty()) {
         // As the scripted runner starts a screen: the splash's first frame, then the screen.
         engine->frame(engine->director().frameInterval());

@@ -50,7 +50,7 @@ void IdleHint::tick(float dt) {
     }
     seenTouch_ = false;
     quiet_ += dt;
-    if (quiet_ < HintHand::kIdleDelay || !waiting()) return;
+    if (quiet_ < delay_ || !waiting()) return;
     for (HintHand* h : hands_)
         if (h && h->isRunning()) return; // a hint already shows
     showNow();

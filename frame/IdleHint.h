@@ -57,6 +57,9 @@ class IdleHint {
     bool waiting() const;
     // Seconds since the last finger left the screen (or since the build).
     float quiet() const { return quiet_; }
+    // The quiet wait before the hand shows (HintHand::kIdleDelay unless set).
+    void setDelay(float seconds) { delay_ = seconds; }
+    float delay() const { return delay_; }
 
   private:
     void tick(float dt);
@@ -66,6 +69,7 @@ class IdleHint {
     NextStep next_;
     const SettingsPanel* panel_;
     float quiet_ = 0;
+    float delay_ = HintHand::kIdleDelay;
     bool seenTouch_ = false; // the fingers now down were seen by the scene (or handled here)
     uint64_t lastBegun_ = 0; // the director's touch count at the last frame
 };

@@ -39,6 +39,8 @@ bool PlayArea_5Mini_Main::init() {
     setTouchEnabled(true);
     app::ScaleMyView_Init(*this);
     schedule("ScaleMyView", [this](float) { app::ScaleMyView(*this); });
+    hint_ =
+        std::make_unique<ButtonHint>(*this, [this]() -> const eng::Node* { return play_.get(); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "frame/ButtonHint.h"
 
 #include <memory>
 
@@ -33,7 +34,11 @@ class PlayArea_5Mini_Main : public eng::Layer {
     eng::Sprite* playButton() const { return play_.get(); }
     const char* typeName() const override { return "PlayArea_5Mini_Main"; }
 
+    // The idle hint: the hand presses the screen's button after 12 quiet seconds.
+    ButtonHint& hint() const { return *hint_; }
+
   private:
     eng::Vec2 touchPoint_;
     eng::SpritePtr background_, play_;
+    std::unique_ptr<ButtonHint> hint_;
 };

@@ -88,6 +88,8 @@ bool Character_Selection::init() {
     addChild(particle_, 20);
 
     setTouchEnabled(true);
+    hint_ = std::make_unique<ButtonHint>(
+        *this, [this]() -> const eng::Node* { return characters_[0].get(); });
     return true;
 }
 

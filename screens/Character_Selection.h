@@ -7,6 +7,7 @@
 #include "engine/Menu.h"
 #include "engine/Particles.h"
 #include "engine/Sprite.h"
+#include "frame/ButtonHint.h"
 
 #include <array>
 #include <memory>
@@ -53,6 +54,9 @@ class Character_Selection : public eng::Layer {
     eng::Vec2 touchPoint() const { return touchPoint_; }
     const char* typeName() const override { return "Character_Selection"; }
 
+    // The idle hint: the hand presses the screen's button after 12 quiet seconds.
+    ButtonHint& hint() const { return *hint_; }
+
   private:
     void chooseCharacter(int n);
     void openLanguage();
@@ -64,4 +68,5 @@ class Character_Selection : public eng::Layer {
     eng::MenuItemImagePtr backItem_;
     eng::MenuPtr backMenu_;
     eng::ParticleSystemPtr particle_;
+    std::unique_ptr<ButtonHint> hint_;
 };

@@ -154,6 +154,8 @@ bool MainScreen::init() {
     scheduleOnce(
         "reset_title", [this](float) { reset_title(); }, 2.0f);
     setTouchEnabled(true);
+    hint_ =
+        std::make_unique<ButtonHint>(*this, [this]() -> const eng::Node* { return play_.get(); });
     return true;
 }
 

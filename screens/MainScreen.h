@@ -4,6 +4,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "frame/ButtonHint.h"
 
 #include <array>
 #include <memory>
@@ -50,6 +51,9 @@ class MainScreen : public eng::Layer {
     int titleBusy() const { return titleBusy_; }
     const char* typeName() const override { return "MainScreen"; }
 
+    // The idle hint: the hand presses the screen's button after 12 quiet seconds.
+    ButtonHint& hint() const { return *hint_; }
+
   private:
     void convertTouch(const std::vector<eng::Touch>& touches);
 
@@ -58,4 +62,5 @@ class MainScreen : public eng::Layer {
     eng::SpritePtr frame_, title_, bottomText_, play_, sound_, language_;
     float titleX_ = 0;
     int titleBusy_ = 0;
+    std::unique_ptr<ButtonHint> hint_;
 };

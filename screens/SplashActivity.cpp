@@ -37,6 +37,8 @@ bool SplashActivity::init() {
 
     app::ScaleMyView_Init(*this);
     schedule("ScaleMyViewTopAds", [this](float) { ScaleMyViewTopAds(); });
+    hint_ =
+        std::make_unique<ButtonHint>(*this, [this]() -> const eng::Node* { return play_.get(); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "frame/ButtonHint.h"
 
 #include <memory>
 
@@ -29,6 +30,9 @@ class SplashActivity : public eng::Layer {
     eng::Vec2 touchPoint() const { return touchPoint_; }
     const char* typeName() const override { return "SplashActivity"; }
 
+    // The idle hint: the hand presses the screen's button after 12 quiet seconds.
+    ButtonHint& hint() const { return *hint_; }
+
   private:
     void convertTouch(const std::vector<eng::Touch>& touches);
 
@@ -37,4 +41,5 @@ class SplashActivity : public eng::Layer {
     eng::SpritePtr play_;
     float scaleX_ = 0, scaleY_ = 0;
     eng::Vec2 touchPoint_;
+    std::unique_ptr<ButtonHint> hint_;
 };

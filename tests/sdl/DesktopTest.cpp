@@ -6,6 +6,8 @@
 #include "app/ScreenFlow.h"
 #include "desktop/Autoplay.h"
 #include "desktop/LeavePrompt.h"
+#include "engine/Sprite.h"
+#include "tools/runner/lib/HeadlessGame.h"
 
 #include "support/Required.h"
 
@@ -239,3 +241,57 @@ TEST(DesktopContactSheet, NothingToShowIsAFailureNotACrash) {
 }
 
 } // namespace
+
+// Whatever the window's shape, the desktop program fits the game into it: started at its
+// design resolution in a window of another shape, each picture keeps its file's width to
+// height on screen (a 1280 x 720 window shows bars at the sides, 800 x 600 none, a portrait
+// window the portrait layouts). With --stretch the layout is stretched over the window
+// instead, as a phone of that shape shows it.
+TEST(DesktopWindowShape, PicturesKeepTheirShapeUnlessStretched) {
+    struct Case {
+        std::vector<std::string> args;
+        float widthStretch; // on-screen width-to-height over the file's
+        const char* splash; // the splash's picture for the layout it takes
+    } cases[] = {
+        {{"--window", "1280x720"}, 1, "splash_brightkite_landscape.png"},
+        {{"--window", "800x600"}, 1, "splash_brightkite_landscape.png"},
+        {{"--window", "768x1024"}, 1, "splash_brightkite_portarit.png"},
+        {{"--portrait", "--window", "1280x800"}, 1, "splash_brightkite_portarit.png"},
+        {{"--window", "1280x720", "--stretch"},
+         (1280 / 1024.0f) / (720 / 768.0f),
+         "splash_brightkite_landscape.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        desktop::Options o;
+        std::string error;
+        ASSERT_TRUE(desktop::parseArgs(c.args, o, error)) << error;
+        const eng::Size design = desktop::designFor(o);
+        HeadlessOptions h;
+        h.width = static_cast<int>(design.width);
+        h.height = static_cast<int>(design.height);
+        HeadlessGame g(h);
+        eng::Director& d = g.director();
+        d.setFrameSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+        g.frames(2);
+        // On screen: the world box through the letterbox, in frame pixels.
+        auto onScreen = [&](const eng::Node& n) {
+            const eng::Rect r = n.boundingBox();
+            const eng::Vec2 a = d.worldToView({r.origin.x, r.origin.y});
+            const eng::Vec2 b =
+                d.worldToView({r.origin.x + r.size.width, r.origin.y + r.size.height});
+            return std::fabs(b.x - a.x) / std::fabs(b.y - a.y);
+        };
+        for (const char* picture : {c.splash, "play_portrait.png"}) {
+            SCOPED_TRACE(picture);
+            const auto* sprite = dynamic_cast<eng::Sprite*>(g.find(picture));
+            ASSERT_NE(sprite, nullptr);
+            const eng::Size file = sprite->contentSize();
+            EXPECT_NEAR(onScreen(*sprite) / (file.width / file.height), c.widthStretch, 0.01f);
+        }
+        // The frame is the window: the design area fills it in one direction at least.
+        const eng::Rect area = d.letterbox().area();
+        EXPECT_TRUE(std::fabs(area.size.width - static_cast<float>(o.width)) < 1 ||
+                    std::fabs(area.size.height - static_cast<float>(o.height)) < 1);
+    }
+}

@@ -75,17 +75,17 @@ TEST_F(ToiletTest, ArrivalTimeline) {
 TEST_F(ToiletTest, TheShrunkBubbleCannotBeHit) {
     game->wait(5.7);
     // Where the bubble will be, before it pops.
-    tapAt(app::dp(700, 650));
+    tapAt(app::dp(820, 410));
     EXPECT_EQ(effectCount("Fart.ogg"), 0);
     EXPECT_EQ(effectCount("buttons.ogg"), 0);
     game->wait(1.0);
-    tapAt(app::dp(700, 650));
+    tapAt(app::dp(820, 410));
     EXPECT_EQ(effectCount("Fart.ogg"), 1);
     EXPECT_EQ(t->bubble()->scaleX(), 0);
     // During the toilet steps it stays shrunk and deaf.
     game->wait(7.0);
     EXPECT_EQ(t->bubble()->scaleX(), 0);
-    tapAt(app::dp(700, 650));
+    tapAt(app::dp(820, 410));
     EXPECT_EQ(effectCount("Fart.ogg"), 1);
 }
 
@@ -235,16 +235,16 @@ TEST_F(ToiletTest, AfterTheFlushTheBubbleAsksForHandWashing) {
         game->wait(1.05);
         EXPECT_EQ(t->bubble()->pictureName(), "popup_4.png");
         EXPECT_EQ(t->bubble()->anchorPoint(), (Vec2{1, 0}));
-        expectAt(*t->bubble(), {417, 551});
+        expectAt(*t->bubble(), {450, 290});
         EXPECT_EQ(t->bubble()->scaleX(), 0);
         // Shrunk until 7 s after the flush.
         game->wait(5.5);
-        tapAt(app::dp(300, 650));
+        tapAt(app::dp(300, 400));
         EXPECT_EQ(effectCount("Hand washing.ogg"), 0);
         game->wait(1.0);
         EXPECT_NEAR(t->bubble()->scaleX(), w.meanScale, kTol);
         int clicks = effectCount("buttons.ogg");
-        tapAt(app::dp(300, 650));
+        tapAt(app::dp(300, 400));
         EXPECT_EQ(effectCount("buttons.ogg"), clicks + 1);
         EXPECT_EQ(t->bubble()->position(), app::offScreen());
         game->frames(1);

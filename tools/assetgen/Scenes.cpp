@@ -250,7 +250,8 @@ void toiletBg(Pic& pic) {
     fillOutline(cr, pal::yellow, 3);
     frameOnWall(cr, 520, 150, 180, 130, pal::sky);
     plant(cr, 820, 640, 1.2);
-    frameOnWall(cr, 1010, 140, 150, 120, hex(0xfde2f0));
+    // The hall's last picture, out of the toilet's view: at its left edge stands the gear.
+    frameOnWall(cr, 840, 140, 150, 120, hex(0xfde2f0));
     // The toilet (screen x ~690) with its high cistern (screen x ~740, at the top edge).
     const double tx = 1020 + 690;
     roundRectPath(cr, tx - 50, -20, 200, 84, 12);
