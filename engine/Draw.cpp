@@ -211,6 +211,22 @@ std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& 
     return out;
 }
 
+std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& m, float u0,
+                                      float v0, float u1, float v1) {
+    // Local y runs up from the picture's bottom row unless the quad is flipped.
+    const float yBottom = q.flipY ? v0 * q.h : (1 - v1) * q.h,
+                yTop = q.flipY ? v1 * q.h : (1 - v0) * q.h;
+    const Vec2 local[4] = {
+        {u0 * q.w, yBottom}, {u1 * q.w, yBottom}, {u1 * q.w, yTop}, {u0 * q.w, yTop}};
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {q.flipY ? v0 : v1, q.flipY ? v0 : v1, q.flipY ? v1 : v0,
+                         q.flipY ? v1 : v0};
+    std::array<QuadCorner, 4> out;
+    for (size_t i = 0; i < 4; ++i)
+        out[i] = QuadCorner{m.apply(local[i]), us[i], vs[i]};
+    return out;
+}
+
 size_t firstUnhidden(const std::vector<DrawQuad>& quads, const AffineTransform& worldToPixels,
                      float x0, float y0, float x1, float y1,
                      const std::function<bool(const Picture&)>& opaque) {

@@ -33,6 +33,10 @@ struct QuadCorner {
 // top-left, so that triangles 0-1-2 and 0-2-3 cover the quad. The picture's top row is at
 // local y = h unless the quad is flipped vertically.
 std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& m);
+// The same for the part of the quad that shows texture coordinates [u0, u1] x [v0, v1]
+// (v = 0 the picture's top row): what lies outside it is drawn as it would be, or not at all.
+std::array<QuadCorner, 4> quadCorners(const DrawQuad& q, const AffineTransform& m, float u0,
+                                      float v0, float u1, float v1);
 
 // Appends the quads of `root` and its visible subtree, in draw order, with transforms
 // composed with `base`, which maps root's parent space to the target space (identity

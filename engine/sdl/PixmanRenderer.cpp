@@ -18,13 +18,14 @@ struct ImageFree {
 };
 using ImagePtr = std::unique_ptr<pixman_image_t, ImageFree>;
 
-// Upright quads covering at least this many pixels are drawn from a pre-scaled copy once
-// they are seen twice at the same place and size, while the copies fit in this many
-// screens of the window's pixels: busy scenes stack two to four screens of large pictures
-// (a background, its foreground, a dimming backdrop, a book), and every one left out is
-// scaled again in every frame. A window holds about a screen more than the copies (its
-// own pixels), so the budget grows with the window's area.
-constexpr int kScaledCopyMinPixels = 128 * 128;
+// Upright quads covering at least this many pixels (the backgrounds, and a character's
+// face, ears, hair and lips too) are drawn from a pre-scaled copy once they are seen twice
+// at the same place and size, while the copies fit in this many screens of the window's
+// pixels: busy scenes stack two to four screens of large pictures (a background, its
+// foreground, a dimming backdrop, a book), and every one left out is scaled again in every
+// frame. A window holds about a screen more than the copies (its own pixels), so the budget
+// grows with the window's area.
+constexpr int kScaledCopyMinPixels = 48 * 48;
 constexpr size_t kScaledCopyBudgetScreens = 4;
 // Copies are started in a frame while less than this many screens of them were made in it:
 // a new scene's copies are made over a few frames rather than all in its first.

@@ -62,6 +62,7 @@ WebGlRenderer::Texture& WebGlRenderer::Texture::operator=(Texture&& o) noexcept 
         if (id) glDeleteTextures(1, &id);
         id = o.id;
         opaque = o.opaque;
+        u0 = o.u0, v0 = o.v0, u1 = o.u1, v1 = o.v1;
         o.id = 0;
     }
     return *this;
@@ -147,8 +148,19 @@ const WebGlRenderer::Texture* WebGlRenderer::textureFor(const Picture& picture) 
         img.rgba.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4)
         return nullptr;
     bool opaque = true;
-    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
-        opaque = img.rgba[i] == 255;
+    int inkX0 = img.width, inkY0 = img.height, inkX1 = 0, inkY1 = 0;
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* row = &img.rgba[static_cast<size_t>(y) * static_cast<size_t>(img.width) * 4];
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
+            if (a != 255) opaque = false;
+            if (a == 0) continue;
+            inkX0 = std::min(inkX0, x);
+            inkX1 = std::max(inkX1, x + 1);
+            inkY0 = std::min(inkY0, y);
+            inkY1 = y + 1;
+        }
+    }
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -160,7 +172,18 @@ const WebGlRenderer::Texture* WebGlRenderer::textureFor(const Picture& picture) 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  img.rgba.data());
-    return &textures_.store(picture, Texture(id, opaque), frame_);
+    Texture t(id);
+    t.opaque = opaque;
+    const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
+    if (inkX1 > inkX0) {
+        t.u0 = std::max(0.0f, static_cast<float>(inkX0 - 1) / w);
+        t.u1 = std::min(1.0f, static_cast<float>(inkX1 + 1) / w);
+        t.v0 = std::max(0.0f, static_cast<float>(inkY0 - 1) / h);
+        t.v1 = std::min(1.0f, static_cast<float>(inkY1 + 1) / h);
+    } else {
+        t.u0 = t.u1 = t.v0 = t.v1 = 0;
+    }
+    return &textures_.store(picture, std::move(t), frame_);
 }
 
 void WebGlRenderer::flush(GLuint texture, bool additive) {
@@ -215,9 +238,10 @@ void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         const DrawQuad& q = quads[i];
         if (q.w <= 0 || q.h <= 0 || q.color.a <= 0) continue;
         GLuint tex = 0;
+        const Texture* t = nullptr;
         if (q.picture) {
-            const Texture* t = textureFor(*q.picture);
-            if (!t) continue;
+            t = textureFor(*q.picture);
+            if (!t || t->u1 <= t->u0) continue; // no picture, or nothing but clear texels
             tex = t->id;
         }
         if (!indices_.empty() && (tex != batchTexture || q.additive != batchAdditive ||
@@ -230,7 +254,10 @@ void WebGlRenderer::drawQuads(const std::vector<DrawQuad>& quads,
         uint8_t r = channel(q.color.r), g = channel(q.color.g), b = channel(q.color.b),
                 a = channel(q.color.a);
         auto base = static_cast<uint16_t>(vertices_.size());
-        for (const QuadCorner& c : quadCorners(q, m))
+        // Only the part of the quad its picture's ink reaches: a software GL fills every
+        // fragment it is given, clear ones too.
+        const auto corners = t ? quadCorners(q, m, t->u0, t->v0, t->u1, t->v1) : quadCorners(q, m);
+        for (const QuadCorner& c : corners)
             vertices_.push_back(Vertex{c.position.x, c.position.y, c.u, c.v, r, g, b, a});
         for (int k : {0, 1, 2, 0, 2, 3})
             indices_.push_back(static_cast<uint16_t>(base + k));

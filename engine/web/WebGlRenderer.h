@@ -53,9 +53,16 @@ class WebGlRenderer : public Renderer {
     struct Texture {
         GLuint id = 0;
         bool opaque = false; // no transparent texel: hides what lies under it
+        // The texture coordinates that reach a texel that is not transparent (v = 0 the top
+        // row), a texel of margin kept for the filtering: the rest of a quad adds nothing.
+        // Empty (u1 <= u0) when every texel is transparent.
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         Texture() = default;
-        explicit Texture(GLuint t, bool o = false) : id(t), opaque(o) {}
-        Texture(Texture&& o) noexcept : id(o.id), opaque(o.opaque) { o.id = 0; }
+        explicit Texture(GLuint t) : id(t) {}
+        Texture(Texture&& o) noexcept
+            : id(o.id), opaque(o.opaque), u0(o.u0), v0(o.v0), u1(o.u1), v1(o.v1) {
+            o.id = 0;
+        }
         Texture& operator=(Texture&& o) noexcept;
         ~Texture();
     };

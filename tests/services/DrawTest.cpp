@@ -299,3 +299,38 @@ TEST(FirstUnhidden, OnlyAnOpaqueUprightQuadOverTheWholeAreaHides) {
                             isOpaque),
               0u);
 }
+
+// Part of a quad: each corner is the point of the whole quad that shows its texture
+// coordinates, flipped or not, and the whole range gives the whole quad.
+TEST(QuadCorners, APartOfTheQuadIsWhereItsTextureCoordinatesAre) {
+    const AffineTransform m = AffineTransform::translation(30, 40) * AffineTransform::rotation(20) *
+                              AffineTransform::scaling(1.5f, 0.8f);
+    for (bool flip : {false, true}) {
+        DrawQuad q;
+        q.w = 80;
+        q.h = 50;
+        q.flipY = flip;
+        const auto whole = quadCorners(q, m);
+        const auto same = quadCorners(q, m, 0, 0, 1, 1);
+        const auto part = quadCorners(q, m, 0.25f, 0.1f, 0.75f, 0.6f);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(same[i].u, whole[i].u);
+            EXPECT_EQ(same[i].v, whole[i].v);
+            EXPECT_NEAR(same[i].position.x, whole[i].position.x, 1e-4);
+            EXPECT_NEAR(same[i].position.y, whole[i].position.y, 1e-4);
+            // Where the whole quad shows (u, v): local x = u w, local y from the bottom row.
+            const float u = part[i].u, v = part[i].v;
+            const Vec2 at = m.apply({u * q.w, flip ? v * q.h : (1 - v) * q.h});
+            EXPECT_NEAR(part[i].position.x, at.x, 1e-3) << "corner " << i << " flip " << flip;
+            EXPECT_NEAR(part[i].position.y, at.y, 1e-3) << "corner " << i << " flip " << flip;
+            EXPECT_TRUE(u == 0.25f || u == 0.75f);
+            EXPECT_TRUE(v == 0.1f || v == 0.6f);
+        }
+        // The same winding as the whole quad: bottom-left, bottom-right, top-right, top-left.
+        EXPECT_EQ(part[0].u, 0.25f);
+        EXPECT_EQ(part[1].u, 0.75f);
+        EXPECT_EQ(part[0].v, part[1].v);
+        EXPECT_EQ(part[2].v, part[3].v);
+        EXPECT_EQ(part[0].v, flip ? 0.1f : 0.6f);
+    }
+}
