@@ -186,6 +186,13 @@ void Picture::resetPeakDecodedBytes() {
     gPeakDecoded.store(gDecoded.load());
 }
 
+std::string pictureTooLarge(int64_t w, int64_t h) {
+    if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return {};
+    return std::to_string(w) + " x " + std::to_string(h) + " is larger than a picture may be (" +
+           std::to_string(kMaxPictureSide) + " a side, " + std::to_string(kMaxPicturePixels) +
+           " pixels)";
+}
+
 bool readPngSize(const std::string& path, int& width, int& height) {
     // A plain file read: a stream or stdio buffer would cost more than the 24 bytes read.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -212,22 +219,15 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
-namespace {
-
-std::string tooLarge(uint32_t w, uint32_t h) {
-    return std::to_string(w) + " x " + std::to_string(h) + " is larger than " +
-           std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide);
-}
-
-} // namespace
-
 #if HABITS_PNG_STB
 
 bool decodePng(const std::string& path, Image& out, std::string* error) {
     int w = 0, h = 0;
-    if (readPngSize(path, w, h) && (w > kMaxPictureSide || h > kMaxPictureSide)) {
-        if (error) *error = tooLarge(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
-        return false;
+    if (readPngSize(path, w, h)) {
+        if (std::string why = pictureTooLarge(w, h); !why.empty()) {
+            if (error) *error = why;
+            return false;
+        }
     }
     int channels = 0;
     stbi_uc* px = stbi_load(path.c_str(), &w, &h, &channels, 4);
@@ -267,8 +267,8 @@ bool decodePng(const std::string& path, Image& out, std::string* error) {
         return false;
     }
     img.format = PNG_FORMAT_RGBA;
-    if (img.width > kMaxPictureSide || img.height > kMaxPictureSide) {
-        if (error) *error = tooLarge(img.width, img.height);
+    if (std::string why = pictureTooLarge(img.width, img.height); !why.empty()) {
+        if (error) *error = why;
         png_image_free(&img);
         return false;
     }

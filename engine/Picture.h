@@ -116,17 +116,22 @@ class Picture : public std::enable_shared_from_this<Picture> {
 };
 using PicturePtr = std::shared_ptr<Picture>;
 
-// The largest picture side decoded (a tablet's screen at twice its size, with room): a
-// larger file is refused, so a 33-byte header cannot ask for gigabytes.
+// The largest picture decoded: 4096 pixels a side and 2048 x 1536 pixels in all (a
+// tablet's whole screen at twice the design size; our largest picture, 2048 x 768, is
+// half that). A larger file is refused, so a 33-byte header cannot ask for gigabytes, and
+// one picture at the limit (held decoded and as a texture) adds at most 25 MB.
 constexpr int kMaxPictureSide = 4096;
+constexpr int64_t kMaxPicturePixels = 2048 * 1536;
+// Why a picture of `w` x `h` is too large to decode ("" when it is not).
+std::string pictureTooLarge(int64_t w, int64_t h);
 // The stand-in shown for a missing or undecodable picture is at most this many pixels a
 // side, stretched over the picture's place, whatever size the file declared.
 constexpr int kStandInSide = 64;
 
 // Reads the width and height from a PNG file's header; false if it is not a PNG.
 bool readPngSize(const std::string& path, int& width, int& height);
-// Decodes a PNG file to RGBA8; false (with `error` set) on failure or when a side is over
-// kMaxPictureSide.
+// Decodes a PNG file to RGBA8; false (with `error` set) on failure or when it is too large
+// (pictureTooLarge).
 bool decodePng(const std::string& path, Image& out, std::string* error = nullptr);
 // Writes RGBA8 to a PNG file without timestamps (byte-identical for identical pixels).
 bool writePng(const std::string& path, const Image& img, std::string* error = nullptr);

@@ -152,8 +152,7 @@ bool Resources::listedSize(const Folder& f, std::string_view name, int& w, int& 
     bool ok = ew == std::errc() && pw < eol && *pw == ' ';
     if (ok) {
         auto [ph, eh] = std::from_chars(pw + 1, eol, h);
-        ok = eh == std::errc() && ph == eol && w > 0 && h > 0 && w <= kMaxPictureSide &&
-             h <= kMaxPictureSide;
+        ok = eh == std::errc() && ph == eol && w > 0 && h > 0 && pictureTooLarge(w, h).empty();
     }
     if (!ok && log_)
         log_("picture_sizes.txt gives no size for " + std::string(name) + " (\"" +
@@ -232,12 +231,9 @@ PicturePtr Resources::picture(std::string_view name) {
         } else if (!f.path.empty() && !readPngSize(f.path, f.width, f.height)) {
             if (log_) log_("Bad picture: " + n + " (" + f.path + " is not a PNG file)");
             f.width = f.height = 0;
-        } else if (f.width > kMaxPictureSide || f.height > kMaxPictureSide) {
+        } else if (std::string why = pictureTooLarge(f.width, f.height); !why.empty()) {
             if (log_)
-                log_("Bad picture: " + n + " (" + f.path + " is " + std::to_string(f.width) +
-                     " x " + std::to_string(f.height) + ", larger than " +
-                     std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
-                     "); showing a stand-in");
+                log_("Bad picture: " + n + " (" + f.path + ": " + why + "); showing a stand-in");
             f.width = f.height = 0;
         }
     }

@@ -1,6 +1,6 @@
 // A picture file, from its header to what is shown: the size read from the header, the
 // decoded pixels and the picture drawn from the file. A decoded picture has the header's
-// size, at most 4096 a side, and all its pixels; a picture that cannot be decoded shows a
+// size, within the size cap, and all its pixels; a picture that cannot be decoded shows a
 // stand-in of at most 64 pixels a side, whatever size the header declared.
 
 #include "Property.h"
@@ -60,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(!error.empty(), "a refused picture has a reason");
     } else {
         fuzz::check(whole(img), "a decoded picture has all its pixels");
-        fuzz::check(img.width <= eng::kMaxPictureSide && img.height <= eng::kMaxPictureSide,
+        fuzz::check(eng::pictureTooLarge(img.width, img.height).empty(),
                     "a decoded picture is within the size cap");
         fuzz::check(sized && img.width == w && img.height == h,
                     "a decoded picture has its header's size");
     }
     // As the game places it: at the header's size when within the cap (a larger one is
     // refused before it is placed).
-    if (sized && w <= eng::kMaxPictureSide && h <= eng::kMaxPictureSide) {
+    if (sized && eng::pictureTooLarge(w, h).empty()) {
         eng::Picture picture("fuzz.png", w, h, path, false);
         const eng::Image& shown = picture.image();
         fuzz::check(whole(shown), "a shown picture has all its pixels");

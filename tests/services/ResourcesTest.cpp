@@ -331,8 +331,8 @@ std::string pngHeader(uint32_t w, uint32_t h) {
 } // namespace
 
 // A picture file cannot make the game hold more than a tablet's picture: a header over
-// 4096 a side is refused when placed, and the stand-in shown instead stays small whatever
-// size its place has (listed pictures are placed before their file is opened).
+// 4096 a side or 2048 x 1536 pixels in all is refused when placed, and the stand-in shown instead
+// stays small whatever size its place has (listed pictures are placed before their file is opened).
 TEST_F(SearchDirs, HugePicturesAreRefusedAndTheirStandInStaysSmall) {
     const struct {
         const char* name;
@@ -340,7 +340,8 @@ TEST_F(SearchDirs, HugePicturesAreRefusedAndTheirStandInStaysSmall) {
     } headers[] = {{"max.png", 0x7fffffff, 0x7fffffff},
                    {"square.png", 30000, 30000},
                    {"wide.png", 4097, 16},
-                   {"tall.png", 16, 4097}};
+                   {"tall.png", 16, 4097},
+                   {"area.png", 4096, 769}};
     auto log = std::make_unique<eng::headless::CapturingLog>();
     auto* seen = log.get();
     eng::Services s = svc::quietServices();
@@ -348,7 +349,7 @@ TEST_F(SearchDirs, HugePicturesAreRefusedAndTheirStandInStaysSmall) {
     eng::Engine engine(std::move(s));
     const size_t standIn = size_t{eng::kStandInSide} * eng::kStandInSide * 4;
     svc::writeText(assets.file("listed.png"), pngHeader(30000, 30000));
-    svc::writeText(assets.file("picture_sizes.txt"), "listed.png 4096 4096\nover.png 4097 8\n");
+    svc::writeText(assets.file("picture_sizes.txt"), "listed.png 2048 1536\nover.png 4097 8\n");
     for (const auto& c : headers) {
         svc::writeText(art.file(c.name), pngHeader(c.w, c.h));
         auto p = res.picture(c.name);
@@ -356,27 +357,41 @@ TEST_F(SearchDirs, HugePicturesAreRefusedAndTheirStandInStaysSmall) {
         EXPECT_LE(p->image().rgba.size(), standIn) << c.name;
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines.back().find(std::string(c.name) + " ("), std::string::npos);
-        EXPECT_NE(lines.back().find("larger than 4096 x 4096"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find(std::to_string(c.w) + " x " + std::to_string(c.h) +
+                                    " is larger than a picture may be (4096 a side, 3145728 "
+                                    "pixels)"),
+                  std::string::npos)
+            << lines.back();
     }
     // Listed at the largest size allowed, its file a lying header: refused when decoded.
     auto listed = res.picture("listed.png");
     ASSERT_FALSE(listed->isPlaceholder());
-    EXPECT_EQ(listed->width(), 4096);
+    EXPECT_EQ(listed->width(), 2048);
     EXPECT_LE(listed->image().rgba.size(), standIn);
     EXPECT_EQ(listed->image().rgba[1], 0); // the magenta of the stand-in
     EXPECT_TRUE(std::any_of(seen->lines().begin(), seen->lines().end(), [](const auto& l) {
-        return l.find("Bad picture: listed.png: cannot decode (30000 x 30000 is larger") !=
-               std::string::npos;
+        return l.find("Bad picture: listed.png: cannot decode (30000 x 30000 is larger than a "
+                      "picture may be") != std::string::npos;
     }));
     // A listed size over the limit is no size: the file is measured (and is missing).
     EXPECT_TRUE(res.picture("over.png")->isPlaceholder());
-    // A whole, valid file one pixel over the limit is not decoded.
-    ASSERT_TRUE(eng::writePng(art.file("real.png"), svc::solidImage(4097, 1, 1, 2, 3)));
-    eng::Image img;
-    std::string error;
-    EXPECT_FALSE(eng::decodePng(art.file("real.png"), img, &error));
-    EXPECT_NE(error.find("4097 x 1 is larger than 4096 x 4096"), std::string::npos) << error;
-    EXPECT_TRUE(img.rgba.empty());
+    // Whole, valid files one pixel over a limit are not decoded; at the limits they are.
+    const struct {
+        int w, h;
+        bool decoded;
+    } files[] = {{4097, 1, false}, {2049, 1536, false}, {4096, 1, true}, {2048, 1536, true}};
+    for (const auto& f : files) {
+        ASSERT_TRUE(eng::writePng(art.file("real.png"), svc::solidImage(f.w, f.h, 1, 2, 3)));
+        eng::Image img;
+        std::string error;
+        EXPECT_EQ(eng::decodePng(art.file("real.png"), img, &error), f.decoded) << f.w;
+        if (!f.decoded)
+            EXPECT_NE(error.find(std::to_string(f.w) + " x " + std::to_string(f.h) +
+                                 " is larger than a picture may be"),
+                      std::string::npos)
+                << error;
+        EXPECT_EQ(img.rgba.size(), f.decoded ? size_t(f.w) * f.h * 4 : 0u);
+    }
 }
 
 // A picture drawn while the worker holds its decoding gets the worker's pixels: the file
