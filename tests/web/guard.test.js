@@ -66,9 +66,12 @@ test('a phone held upright is asked to turn; turned, it plays', async (t) => {
       onTop: !!top && !!top.closest('#turn')};
   });
   assert.deepStrictEqual(await cover(), {covers: true, onTop: true});
-  const view = await page.evaluate(() => window.littleHabits.query('view'));
   // 74 design points (the sound switch) at this scale, in CSS px.
-  t.diagnostic(`upright: ${(74 * view.scale / view.dpr).toFixed(1)} CSS px for a 74-point button`);
+  const px = await page.evaluate(() => {
+    const v = window.littleHabits.query('view');
+    return 74 * v.scale * document.getElementById('canvas').getBoundingClientRect().width / v.frame[0];
+  });
+  t.diagnostic(`upright: ${px.toFixed(1)} CSS px for a 74-point button`);
 
   await page.setViewport({...phone, width: 844, height: 390});
   await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none',
