@@ -108,16 +108,27 @@
     if (hit) return hit.json();
     const bytes = await download('version.json');
     const m = JSON.parse(new TextDecoder().decode(bytes));
+    // Where the browser keeps no session storage, the page is not refreshed.
+    const refreshed = (value) => {
+      try {
+        if (value === undefined) return sessionStorage.getItem('little-habits-refreshed') === m.version;
+        if (value) sessionStorage.setItem('little-habits-refreshed', m.version);
+        else sessionStorage.removeItem('little-habits-refreshed');
+      } catch (e) { /* no session storage */ }
+      return true;
+    };
     if (m.version !== BUILT) {
       // This page is older than the server's (a long-lived HTTP cache): refreshed once.
-      if (!sessionStorage.getItem('little-habits-refreshed')) {
-        sessionStorage.setItem('little-habits-refreshed', '1');
+      if (!refreshed()) {
+        refreshed(true);
         await Promise.all(['./', 'page.js', 'page.css'].map((f) => fetch(f, {cache: 'reload'})));
         location.reload();
         return new Promise(() => {});
       }
       console.warn('little habits: the page (' + BUILT + ') and the server (' + m.version +
                    ') differ; playing the server\'s files');
+    } else {
+      refreshed(false);
     }
     if (cache) cache.put('version.json', new Response(bytes, {headers: {'Content-Type': 'application/json'}}));
     return m;
@@ -335,6 +346,8 @@
     // game plays offline wherever the browser keeps a cache).
     version: BUILT,
     allFetched: false,
+    // Without a service worker: whether the server's build has been asked for.
+    buildChecked: false,
     // Runs `fn` once the game runs.
     whenRunning: (fn) => (running ? fn() : ready.push(fn)),
   };
@@ -428,8 +441,20 @@
   }, fail);
   Promise.all([wasm, first]).catch(fail);
 
+  // Without a service worker the page's files are the HTTP cache's: when the server has a
+  // new build, they are fetched again past it, for the next start.
+  function checkForNewBuild() {
+    download('version.json').then((bytes) => {
+      const m = JSON.parse(new TextDecoder().decode(bytes));
+      if (m.version === BUILT) return;
+      console.log('little habits: build ' + m.version + ' is on the server; it plays next time');
+      return Promise.all(['./', 'page.js', 'page.css'].map((f) => fetch(f, {cache: 'reload'})));
+    }).catch(() => {}).then(() => { window.littleHabits.buildChecked = true; });
+  }
+
   // Offline play once loaded (only where service workers are allowed: https, localhost).
   function registerWorker() {
+    if (!('serviceWorker' in navigator && navigator.serviceWorker.controller)) checkForNewBuild();
     if (!('serviceWorker' in navigator && window.isSecureContext)) return;
     navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch((e) => {
       console.warn('offline play is not available: ' + e);

@@ -216,4 +216,25 @@ test('a new version served under a long max-age is played at the next start, nev
   assert.deepStrictEqual(played.map((p) => p.page), [first, next.version, next.version]);
   assert.deepStrictEqual(played.map((p) => p.css), [false, true, true]);
   assert.deepStrictEqual(problems, []);
+
+  // The same without a service worker: the HTTP cache holds the old page for an hour.
+  site.setRoot(h.site);
+  const context = await browser.createBrowserContext();
+  const bare = await context.newPage();
+  await bare.setBypassServiceWorker(true);
+  await bare.evaluateOnNewDocument(() => { window.Module = {habitsTrace: true}; });
+  await bare.goto(site.url, {waitUntil: 'load'});
+  await h.waitForScreen(bare, 'SplashActivity');
+  await bare.waitForFunction(() => window.littleHabits.allFetched, {timeout: 30000});
+  site.setRoot(next.root);
+  const versions = [];
+  for (let i = 0; i < 2; ++i) {
+    await bare.reload({waitUntil: 'load'});
+    await h.waitForScreen(bare, 'SplashActivity');
+    versions.push(await bare.evaluate(() => window.littleHabits.version));
+    // The first frame's check for a new build has had its answer.
+    await bare.waitForFunction(() => window.littleHabits.buildChecked, {timeout: 30000});
+  }
+  assert.deepStrictEqual(versions, [first, next.version]);
+  await context.close();
 });
