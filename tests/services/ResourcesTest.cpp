@@ -385,11 +385,12 @@ TEST_F(SearchDirs, HugePicturesAreRefusedAndTheirStandInStaysSmall) {
         eng::Image img;
         std::string error;
         EXPECT_EQ(eng::decodePng(art.file("real.png"), img, &error), f.decoded) << f.w;
-        if (!f.decoded)
+        if (!f.decoded) {
             EXPECT_NE(error.find(std::to_string(f.w) + " x " + std::to_string(f.h) +
                                  " is larger than a picture may be"),
                       std::string::npos)
                 << error;
+        }
         EXPECT_EQ(img.rgba.size(), f.decoded ? size_t(f.w) * f.h * 4 : 0u);
     }
 }
