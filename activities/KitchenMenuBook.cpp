@@ -312,7 +312,7 @@ void KitchenMenuBook::pageSwipe(Vec2 p) {
             thumbnailHome(i);
         st_.isPageTurning = 1;
         scene_->scheduleOnce(
-            kPageTurned, [this](float) { Page_Turned(); }, settled);
+            kPageTurned, [this](float) { pageTurned(); }, settled);
     };
 
     if (st_.bookPage == 0 && st_.swipeStart.x - p.x > kSwipe) {
@@ -346,7 +346,7 @@ void KitchenMenuBook::pageSwipe(Vec2 p) {
     }
 }
 
-void KitchenMenuBook::Page_Turned() {
+void KitchenMenuBook::pageTurned() {
     st_.isPageTurning = 0;
 }
 
@@ -390,11 +390,11 @@ void KitchenMenuBook::dishDrag(Vec2 p) {
         // A shaky finger slips off the lips and back many times a second; only a slip
         // longer than kSlipAllowance ends the eating.
         scene_->scheduleOnce(
-            kEatingSlip, [this](float) { Eating_Slip(); }, kSlipAllowance);
+            kEatingSlip, [this](float) { eatingSlip(); }, kSlipAllowance);
     }
 }
 
-void KitchenMenuBook::Eating_Slip() {
+void KitchenMenuBook::eatingSlip() {
     st_.isEating = 0;
     scene_->unschedule(kEating);
 }

@@ -88,12 +88,12 @@ class KitchenMenuBook {
   public:
     // Timer keys on the kitchen layer.
     static constexpr const char* kEating = "Eating_Scheduler";
-    static constexpr const char* kEatingSlip = "Eating_Slip";
+    static constexpr const char* kEatingSlip = "eatingSlip";
     // Seconds a dish may slip off the lips (a trembling finger) before the eating stops.
     static constexpr float kSlipAllowance = 0.3f;
     static constexpr const char* kSoundFood = "Sound_Food";
     static constexpr const char* kStampSound = "sound_Stamp";
-    static constexpr const char* kPageTurned = "Page_Turned";
+    static constexpr const char* kPageTurned = "pageTurned";
 
     // Binds the book to its kitchen layer and the kitchen's rig; builds nothing yet
     // (nextPlate 1).
@@ -114,11 +114,11 @@ class KitchenMenuBook {
     void Sound_Food();
     void sound_Stamp();
     // The dishes of the turned page have settled: they take taps again.
-    void Page_Turned();
+    void pageTurned();
     // One bite of the held dish; scheduled every 1 s while it touches the lips.
     void Eating_Scheduler();
     // The dish has been off the lips for kSlipAllowance: the eating stops.
-    void Eating_Slip();
+    void eatingSlip();
 
     // --- Touch steps (touch point in window points) ---------------------------------
     // A touch began while the book is open: a swipe may start; a dish may be chosen.

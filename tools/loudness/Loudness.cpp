@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#ifdef HABITS_EBUR128
+#include <ebur128.h>
+#endif
+
 namespace loudness {
 
 namespace {
@@ -11,6 +15,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kNegInf = -std::numeric_limits<double>::infinity();
 
+#ifndef HABITS_EBUR128
 struct Biquad {
     double b0, b1, b2, a1, a2;
     double z1 = 0, z2 = 0;
@@ -104,6 +109,8 @@ double truePeakLinear(const std::vector<float>& x) {
     return peak;
 }
 
+#endif
+
 // Gain per sample keeping every sample of `x` under `ceiling` (linear): each sample's
 // own need, widened to the lowest within `radius` samples, then averaged over the same
 // width, so the gain eases in and out around a peak and never exceeds what the peak needs.
@@ -163,9 +170,38 @@ Reading normalise(std::vector<float>& samples, int rate, double targetLufs, doub
     return r;
 }
 
+#ifdef HABITS_EBUR128
+// libebur128, the reference meter. A sound shorter than one 400 ms block has no gated
+// block there: it is measured as one block of its own length (the window of its length).
+Reading measure(const std::vector<float>& samples, int rate) {
+    rate = std::max(rate, 1);
+    if (samples.empty()) return {kNegInf, kNegInf};
+    const unsigned long ms = std::max(
+        1ul, static_cast<unsigned long>(1000.0 * static_cast<double>(samples.size()) / rate));
+    ebur128_state* st =
+        ebur128_init(1, static_cast<unsigned long>(rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    if (!st) return {kNegInf, kNegInf};
+    ebur128_set_max_window(st, std::max(ms, 400ul));
+    ebur128_add_frames_float(st, samples.data(), samples.size());
+    double lufs = kNegInf, peak = 0;
+    if (static_cast<double>(samples.size()) >= 0.4 * rate) {
+        if (ebur128_loudness_global(st, &lufs) != EBUR128_SUCCESS) lufs = kNegInf;
+    } else if (ebur128_loudness_window(st, ms, &lufs) != EBUR128_SUCCESS) {
+        lufs = kNegInf;
+    }
+    if (ebur128_true_peak(st, 0, &peak) != EBUR128_SUCCESS) peak = 0;
+    ebur128_destroy(&st);
+    if (!std::isfinite(lufs) || lufs < -70) lufs = kNegInf;
+    return {lufs, peak > 0 ? 20 * std::log10(peak) : kNegInf};
+}
+#else
+// Where the target has no libebur128 (the cross builds' tests): the same measure,
+// written out; it agrees with the library within 0.005 LU on every generated sound, and
+// within 0.03 dB of true peak on all but two noisy ones, where it reads up to 0.4 dB higher.
 Reading measure(const std::vector<float>& samples, int rate) {
     double tp = truePeakLinear(samples);
     return {integrated(samples, std::max(rate, 1)), tp > 0 ? 20 * std::log10(tp) : kNegInf};
 }
+#endif
 
 } // namespace loudness
