@@ -74,8 +74,15 @@ test('a phone held upright is asked to turn; turned, it plays', async (t) => {
   t.diagnostic(`upright: ${px.toFixed(1)} CSS px for a 74-point button`);
 
   await page.setViewport({...phone, width: 844, height: 390});
-  await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none',
-    {timeout: 10000});
+  // The picture gone and the game laid out for the turned screen (a touch is placed by
+  // that layout).
+  await page.waitForFunction(() => {
+    const c = document.getElementById('canvas');
+    const v = window.littleHabits.query('view');
+    return getComputedStyle(document.getElementById('turn')).display === 'none' &&
+      c.width > c.height && v.frame[0] === c.width && v.frame[1] === c.height;
+  }, {timeout: 10000});
+  await h.waitGame(page, 0.2);
   await h.tap(page, 538, 203);
   await h.waitForScreen(page, 'MainScreen');
   assert.deepStrictEqual(problems, []);
