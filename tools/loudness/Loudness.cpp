@@ -12,10 +12,11 @@ namespace loudness {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kNegInf = -std::numeric_limits<double>::infinity();
 
 #ifndef HABITS_EBUR128
+constexpr double kPi = 3.14159265358979323846;
+
 struct Biquad {
     double b0, b1, b2, a1, a2;
     double z1 = 0, z2 = 0;
