@@ -6,10 +6,11 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "frame/ButtonHint.h"
+#include "frame/WaitingScreen.h"
 
 #include <memory>
 
-class PlayArea_5Mini_Main : public eng::Layer {
+class PlayArea_5Mini_Main : public eng::Layer, public WaitingScreen {
   public:
     // Timer key of the pending scene change.
     static constexpr const char* kPlay = "Play";
@@ -36,6 +37,10 @@ class PlayArea_5Mini_Main : public eng::Layer {
 
     // The idle hint: the hand presses the screen's button after 12 quiet seconds.
     ButtonHint& hint() const { return *hint_; }
+    // The press the idle hint shows now (none before the build made the hint).
+    std::optional<HintStep> nextStep() const override {
+        return hint_ ? hint_->nextStep() : std::nullopt;
+    }
 
   private:
     eng::Vec2 touchPoint_;

@@ -8,11 +8,12 @@
 #include "engine/Particles.h"
 #include "engine/Sprite.h"
 #include "frame/ButtonHint.h"
+#include "frame/WaitingScreen.h"
 
 #include <array>
 #include <memory>
 
-class Character_Selection : public eng::Layer {
+class Character_Selection : public eng::Layer, public WaitingScreen {
   public:
     static constexpr int kCharacters = 4;
     // Timer keys.
@@ -56,6 +57,10 @@ class Character_Selection : public eng::Layer {
 
     // The idle hint: the hand presses the screen's button after 12 quiet seconds.
     ButtonHint& hint() const { return *hint_; }
+    // The press the idle hint shows now (none before the build made the hint).
+    std::optional<HintStep> nextStep() const override {
+        return hint_ ? hint_->nextStep() : std::nullopt;
+    }
 
   private:
     void chooseCharacter(int n);

@@ -5,11 +5,12 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "frame/ButtonHint.h"
+#include "frame/WaitingScreen.h"
 
 #include <array>
 #include <memory>
 
-class MainScreen : public eng::Layer {
+class MainScreen : public eng::Layer, public WaitingScreen {
   public:
     // The scene factory (a new scene holding a new main screen layer).
     static eng::ScenePtr scene();
@@ -53,6 +54,10 @@ class MainScreen : public eng::Layer {
 
     // The idle hint: the hand presses the screen's button after 12 quiet seconds.
     ButtonHint& hint() const { return *hint_; }
+    // The press the idle hint shows now (none before the build made the hint).
+    std::optional<HintStep> nextStep() const override {
+        return hint_ ? hint_->nextStep() : std::nullopt;
+    }
 
   private:
     void convertTouch(const std::vector<eng::Touch>& touches);

@@ -4,10 +4,11 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "frame/ButtonHint.h"
+#include "frame/WaitingScreen.h"
 
 #include <memory>
 
-class SplashActivity : public eng::Layer {
+class SplashActivity : public eng::Layer, public WaitingScreen {
   public:
     // The scene factory (a new scene holding a new splash layer).
     static eng::ScenePtr scene();
@@ -32,6 +33,10 @@ class SplashActivity : public eng::Layer {
 
     // The idle hint: the hand presses the screen's button after 12 quiet seconds.
     ButtonHint& hint() const { return *hint_; }
+    // The press the idle hint shows now (none before the build made the hint).
+    std::optional<HintStep> nextStep() const override {
+        return hint_ ? hint_->nextStep() : std::nullopt;
+    }
 
   private:
     void convertTouch(const std::vector<eng::Touch>& touches);

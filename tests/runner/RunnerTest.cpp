@@ -223,8 +223,9 @@ TEST(RunnerScript, ListsTheScreens) {
     EXPECT_NE(r.events.find("PlayArea_1\n"), std::string::npos) << r.events;
 }
 
-// The monkey walks the kitchen's path (feeding until the burp, then the bubble), so
-// random play from the splash gets everywhere.
+// The monkey walks each screen's own path (the step its hint shows: the play buttons,
+// feeding until the burp, the bubble, each task's carries), so random play from the
+// splash gets everywhere.
 TEST(RunnerMonkey, FromTheSplashVisitsEveryScreen) {
     Outcome r = run("monkey 20000 1\n");
     ASSERT_EQ(r.status, 0) << r.err;
