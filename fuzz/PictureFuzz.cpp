@@ -1,7 +1,8 @@
 // A picture file, from its header to what is shown: the size read from the header, the
-// decoded pixels and the picture drawn from the file. A decoded picture has the header's
-// size, within the size cap, and all its pixels; a picture that cannot be decoded shows a
-// stand-in of at most 64 pixels a side, whatever size the header declared.
+// decoded pixels and the picture drawn from the file. A decoded picture has the size its
+// header gives (when the header reader takes it), within the size cap, and all its
+// pixels; a picture that cannot be decoded shows a stand-in of at most 64 pixels a side,
+// whatever size the header declared.
 
 #include "Property.h"
 
@@ -62,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(whole(img), "a decoded picture has all its pixels");
         fuzz::check(eng::pictureTooLarge(img.width, img.height).empty(),
                     "a decoded picture is within the size cap");
-        fuzz::check(sized && img.width == w && img.height == h,
+        // libpng also takes a file with a chunk before its IHDR, which the header reader
+        // refuses (such a picture is never placed, so never decoded by the game).
+        fuzz::check(!sized || (img.width == w && img.height == h),
                     "a decoded picture has its header's size");
     }
     // As the game places it: at the header's size when within the cap (a larger one is
