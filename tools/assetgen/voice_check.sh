@@ -55,7 +55,11 @@ while IFS='|' read -r name kind text _; do
         echo "voice_check: $dir/$name is missing" >&2
         exit 1
     fi
-    sox -V1 "$dir/$name" -r 16000 -c 1 -b 16 -t wav "$tmp/u$i.wav"
+    # The recogniser hears the line from 0.05 s before its speech: the game's pause before a
+    # word said alone is the game's, not the line's, and a long quiet lead-in costs the
+    # recogniser lines that are voiced well (at the adult pace, 0.3 s of quiet before each
+    # word: 53 of 83 identified as they are, 64 with the lead-in cut, 65 voiced with 0.05 s).
+    sox -V1 "$dir/$name" -r 16000 -c 1 -b 16 -t wav "$tmp/u$i.wav" silence 1 0.02 0.5% pad 0.05 0
     # The speech alone, for its pace.
     speech=$(sox -V1 "$dir/$name" -n silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse \
         stat 2>&1 | awk '/^Length/ { print $3 }')
