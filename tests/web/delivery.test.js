@@ -26,12 +26,7 @@ test('the deploy folder holds the site and nothing of the build', () => {
 });
 
 test('the page plays under a strict content security policy, with its icons and no menu on a long press', async (t) => {
-  const site = await h.serveSite({headers: {'Content-Security-Policy': csp}});
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t, {headers: {'Content-Security-Policy': csp}});
   const {page, problems} = await h.openGame(browser, site.url, {before: () => {
     window.violations = [];
     document.addEventListener('securitypolicyviolation',
@@ -64,12 +59,7 @@ test('the page plays under a strict content security policy, with its icons and 
 
 test('a host whose getter throws and an endpoint too long to use cost a log line each', async (t) => {
   const long = 'http://127.0.0.1:9/' + 'a'.repeat(3000);
-  const site = await h.serveSite({config: {analytics: {endpoint: long}}});
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t, {config: {analytics: {endpoint: long}}});
   const warnings = [];
   const host = () => {
     window.littleHabitsHost = new Proxy({}, {

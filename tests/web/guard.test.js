@@ -9,12 +9,7 @@ const h = require('./harness');
 const shown = (page) => page.evaluate(() => !document.getElementById('leave').hidden);
 
 test('the back key on the title asks first; only a held bar leaves', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const {page, problems} = await h.openGame(browser, site.url);
   await h.tap(page, 538, 203);
   await h.waitForScreen(page, 'MainScreen');
@@ -51,12 +46,7 @@ test('the back key on the title asks first; only a held bar leaves', async (t) =
 // What a finger meets on a phone: upright, the picture that asks to turn it over the whole
 // page (the game's buttons would be under 44 CSS px); turned, the game.
 test('a phone held upright is asked to turn; turned, it plays', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
   const {page, problems} = await h.openGame(browser, site.url, {viewport: phone});
   const cover = () => page.evaluate(() => {

@@ -176,6 +176,17 @@ function launch({userDataDir, gestureForSound = false} = {}) {
 // Opens the page on a 1024 x 768 touch screen (or `viewport`); collects page errors and console errors.
 // `before` runs in the page before its own scripts (to set up a host or patch APIs).
 // `page` is a page already open (with its own listeners) to use instead of a new one.
+// A site and a browser for one test, both closed when the test ends.
+async function siteAndBrowser(t, siteOptions, launchOptions) {
+  const site = await serveSite(siteOptions);
+  const browser = await launch(launchOptions);
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  return {site, browser};
+}
+
 async function openGame(browser, url, {before, trace = true, viewport = {}, page: given} = {}) {
   const page = given || await browser.newPage();
   const problems = [];
@@ -278,7 +289,7 @@ function nextFrame(page) {
 }
 
 module.exports = {
-  root, site, serveSite, serveHits, fast3g, launch, openGame, waitForScreen, waitForEvent, eventCount, events,
+  root, site, serveSite, serveHits, fast3g, launch, siteAndBrowser, openGame, waitForScreen, waitForEvent, eventCount, events,
   tap, drag, nextFrame, whereIs, tapPicture, pagePoint, waitGame,
 };
 

@@ -30,12 +30,7 @@ async function failureShown(page) {
 }
 
 test('on Fast 3G the first frame needs little, the bar shows at once, and each file comes once', async (t) => {
-  const site = await h.serveSite({shape: h.fast3g});
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t, {shape: h.fast3g});
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -84,12 +79,7 @@ test('on Fast 3G the first frame needs little, the bar shows at once, and each f
 });
 
 test('on "lie-fi" (a server that accepts and never answers) a reload plays from the cache', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const {page, problems} = await h.openGame(browser, site.url);
   await page.waitForFunction(() => window.littleHabits.allFetched &&
     navigator.serviceWorker.controller !== null, {timeout: 30000});
@@ -105,12 +95,7 @@ test('on "lie-fi" (a server that accepts and never answers) a reload plays from 
 });
 
 test('a missing program or a damaged package ends in a picture with a retry button, and is not kept', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   for (const fault of [{missing: '/littlehabits.wasm'}, {truncate: '/start.data'}, {hang: '/littlehabits.js'}]) {
     const [kind, file] = Object.entries(fault)[0];
     site[kind].push(file);
@@ -139,12 +124,7 @@ test('a missing program or a damaged package ends in a picture with a retry butt
 });
 
 test('a later screen whose files cannot come shows the picture; the retry brings the screen', async (t) => {
-  const site = await h.serveSite({missing: ['/select.data']});
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t, {missing: ['/select.data']});
   const {page, problems} = await h.openGame(browser, site.url);
   await h.tap(page, 538, 203);
   await h.waitForScreen(page, 'MainScreen');

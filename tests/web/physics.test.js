@@ -8,12 +8,7 @@ const assert = require('node:assert');
 const h = require('./harness');
 
 test('?start=PhysicsDemo drops a box on each tap', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
 
   const {page, problems} = await h.openGame(browser, site.url + '?start=PhysicsDemo');
   await h.waitForScreen(page, 'PhysicsDemo');
@@ -37,12 +32,7 @@ test('?start=PhysicsDemo drops a box on each tap', async (t) => {
 });
 
 test('?start= with an unknown name starts at the splash', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const {page} = await h.openGame(browser, site.url + '?start=NoSuchScreen');
   assert.strictEqual(await page.evaluate(() => window.littleHabits.query('screen')), 'SplashActivity');
   await h.waitForEvent(page, (e) => e.ev === 'log' && /no screen is named 'NoSuchScreen'/.test(e.text));

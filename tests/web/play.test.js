@@ -73,12 +73,7 @@ test('the page plays from the splash to a served dish', async (t) => {
 });
 
 test('the drawing buffer holds the layout at most at twice its size', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const cases = [
     {viewport: {width: 1024, height: 768, deviceScaleFactor: 3}, frame: [2048, 1536]},
     {viewport: {width: 1600, height: 1200, deviceScaleFactor: 2}, frame: [2048, 1536]},
@@ -94,12 +89,7 @@ test('the drawing buffer holds the layout at most at twice its size', async (t) 
 });
 
 test('a wide high-density screen shows the design letter-boxed at its own pixels', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const {page, problems} = await h.openGame(browser, site.url,
     {viewport: {width: 1280, height: 720, deviceScaleFactor: 2}});
   const view = await page.evaluate(() => window.littleHabits.query('view'));

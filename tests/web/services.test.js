@@ -32,12 +32,7 @@ async function toMainScreen(page) {
 }
 
 test('sounds reach Web Audio; the sound switch and another tab in front silence them', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const {page, problems} = await h.openGame(browser, site.url, {before: recordAudio});
   await toMainScreen(page);
   await page.waitForFunction(() => window.audioSeen.started >= 2 && window.audioSeen.decoded >= 2,
@@ -72,12 +67,7 @@ test('sounds reach Web Audio; the sound switch and another tab in front silence 
 });
 
 test('with the browser\'s own autoplay policy sound starts at the first touch', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch({gestureForSound: true});
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t, undefined, {gestureForSound: true});
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -157,12 +147,7 @@ test('an analytics hit reaches the server only with an endpoint configured', asy
 });
 
 test('a lost WebGL context is drawn again once the browser restores it', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const {page, problems} = await h.openGame(browser, site.url);
   await toMainScreen(page);
   // The middle pixel of the canvas, as the page shows it (drawn and read in one task: the
@@ -194,12 +179,7 @@ test('a lost WebGL context is drawn again once the browser restores it', async (
 });
 
 test('the host bridge: the page\'s host gets the calls and can call back', async (t) => {
-  const site = await h.serveSite();
-  const browser = await h.launch();
-  t.after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const {site, browser} = await h.siteAndBrowser(t);
   const host = () => {
     window.hostCalls = [];
     window.littleHabitsHost = new Proxy({}, {
