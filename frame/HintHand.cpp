@@ -110,17 +110,22 @@ eng::Vec2 HintHand::fingertip() const {
     return hand_->nodeToParentTransform().apply({kTipX * s.width, kTipY * s.height});
 }
 
-bool HintHand::fits(eng::Vec2 centre, float rotation, float room) const {
-    // The hand's box at full size, turned, within the window, `room` points from its edges.
+eng::Size HintHand::halfExtent(float rotation, float room) const {
+    // Half the hand's box at full size, turned, with `room` points around it.
     const eng::Size s = hand_->contentSize();
     const float m = app::meanDesignScale();
     const float r = rotation * std::numbers::pi_v<float> / 180;
     const float c = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
-    const float hx = (c * s.width + sn * s.height) * m / 2 + room;
-    const float hy = (sn * s.width + c * s.height) * m / 2 + room;
+    return {(c * s.width + sn * s.height) * m / 2 + room,
+            (sn * s.width + c * s.height) * m / 2 + room};
+}
+
+bool HintHand::fits(eng::Vec2 centre, float rotation, float room) const {
+    // The hand's box at full size, turned, within the window, `room` points from its edges.
+    const eng::Size h = halfExtent(rotation, room);
     const eng::Size win = app::winSize();
-    return centre.x >= hx && centre.x <= win.width - hx && centre.y >= hy &&
-           centre.y <= win.height - hy;
+    return centre.x >= h.width && centre.x <= win.width - h.width && centre.y >= h.height &&
+           centre.y <= win.height - h.height;
 }
 
 HintHand::Placed HintHand::placeTip(eng::Vec2 tip, float rotation, bool mirrored) const {
@@ -138,12 +143,8 @@ HintHand::Placed HintHand::placeTip(eng::Vec2 tip, float rotation, bool mirrored
             if (fits(at, r, room)) return {at, r};
         }
     // No tilt will do: the hand moves inside, its fingertip a little off.
-    const eng::Size s = hand_->contentSize();
-    const float m = app::meanDesignScale();
-    const float r = rotation * std::numbers::pi_v<float> / 180;
-    const float c = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
-    const float hx = (c * s.width + sn * s.height) * m / 2 + room;
-    const float hy = (sn * s.width + c * s.height) * m / 2 + room;
+    const eng::Size h = halfExtent(rotation, room);
+    const float hx = h.width, hy = h.height;
     const eng::Size win = app::winSize();
     eng::Vec2 at = centre;
     if (win.width > 2 * hx) at.x = std::clamp(at.x, hx, win.width - hx);

@@ -127,6 +127,8 @@ class HintHand {
     eng::Vec2 tipOf(const HintPose& p) const;
     // True when the pose shows whole without tilting or moving.
     bool fitsAsIs(const HintPose& p, bool mirrored) const;
+    // Half the hand's full-size box turned by `rotation`, `room` points wider each way.
+    eng::Size halfExtent(float rotation, float room) const;
     // True when the whole hand at full size, centred at `centre` and turned by `rotation`,
     // lies on screen.
     bool fits(eng::Vec2 centre, float rotation, float room = 0) const;
