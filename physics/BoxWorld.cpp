@@ -109,23 +109,23 @@ bool BoxWorld::overlapsAny(eng::Vec2 centre, float side, float angle, float* top
     return q.hit;
 }
 
-uint32_t BoxWorld::add(BoxSpec spec) {
-    const float side = std::clamp(spec.side, 10.0f, 400.0f);
+uint32_t BoxWorld::add(NewBox box) {
+    const float side = std::clamp(box.side, 10.0f, 400.0f);
     const float half = side / 2;
     // Half the box's diagonal: its reach from the centre at any angle.
     const float reach = half * 1.4143f;
-    eng::Vec2 c = spec.centre;
+    eng::Vec2 c = box.centre;
     c.x = std::clamp(c.x, reach, kWidth - reach);
     c.y = std::clamp(c.y, kGroundTop + reach, kWallTop - reach);
     float top = 0;
-    for (int i = 0; i < kDropTries && overlapsAny(c, side, spec.angle, &top); ++i)
+    for (int i = 0; i < kDropTries && overlapsAny(c, side, box.angle, &top); ++i)
         c.y = std::min(top + reach + 1, kWallTop - reach);
 
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = meters(c);
-    def.angle = spec.angle;
-    def.angularVelocity = spec.spin;
+    def.angle = box.angle;
+    def.angularVelocity = box.spin;
     b2Body* body = world_->CreateBody(&def);
     b2PolygonShape shape;
     shape.SetAsBox(meters(half), meters(half));

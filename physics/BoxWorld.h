@@ -30,7 +30,7 @@ class BoxWorld {
     // How high the side walls reach: well above the design space, so a tall stack stays in.
     static constexpr float kWallTop = 3 * 768;
 
-    struct BoxSpec {
+    struct NewBox {
         eng::Vec2 centre; // design points
         float side = 60;  // design points
         float angle = 0;  // radians, counter-clockwise
@@ -53,7 +53,7 @@ class BoxWorld {
     // Adds a box and returns its id (ids only grow). The centre is first clamped between the
     // walls and above the ground; if the box would overlap one already there, it is dropped
     // just above the box it meets instead (a few tries, then where it is).
-    uint32_t add(BoxSpec spec);
+    uint32_t add(NewBox box);
     // Removes the box with this id (nothing if there is none).
     void remove(uint32_t id);
     // Steps for `dt` seconds of the clock; returns the steps taken.

@@ -40,16 +40,16 @@ void PhysicsDemo::dropBox(Vec2 at) {
     const uint32_t colour = random.next() % 6;
     const float tilt = random.signedUnit() * 0.25f;
     const float spin = random.signedUnit() * 1.5f;
-    BoxWorld::BoxSpec spec;
-    spec.centre = at;
-    spec.side = kSides[size];
-    spec.angle = tilt;
-    spec.spin = spin;
-    const uint32_t id = world_->add(spec);
+    BoxWorld::NewBox newBox;
+    newBox.centre = at;
+    newBox.side = kSides[size];
+    newBox.angle = tilt;
+    newBox.spin = spin;
+    const uint32_t id = world_->add(newBox);
     const BoxWorld::Pose& pose = world_->poses().back();
 
     auto sprite = Sprite::create(format("PhysicsBox_%s.png", kColours[colour]));
-    sprite->setScale(spec.side / kBoxPicture);
+    sprite->setScale(newBox.side / kBoxPicture);
     sprite->setPosition(pose.centre);
     sprite->setRotation(-pose.angle * kDegreesPerRadian);
     stage_->addChild(sprite);
@@ -58,7 +58,7 @@ void PhysicsDemo::dropBox(Vec2 at) {
     Engine::get().emit("box", Json::object()
                                   .set("id", id)
                                   .set("at", Json::array().push(pose.centre.x).push(pose.centre.y))
-                                  .set("side", spec.side)
+                                  .set("side", newBox.side)
                                   .set("colour", kColours[colour]));
     keepCap();
 }
